@@ -1,0 +1,116 @@
+#!/bin/bash
+# The program's standard streams beyond the dialogue table: inputs that cross
+# the read buffer, what is left unread for the next reader, and reads and
+# writes that fail.
+#
+# usage: streams.sh COMMAND...
+
+set -u
+export LC_ALL=C
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+
+dialogue=$'Calcolatore di teorema di Pitagora\n\nDimensioni cateto 1=Dimensioni cateto 2='
+result="L'ipotenusa risulta "
+range='fuori intervallo (da -2147483648 a 2147483647)'
+
+# repeat N CHAR: N copies of one character.
+repeat() {
+	head -c "$1" /dev/zero | tr '\0' "$2"
+}
+
+# check NAME STDOUT STATUS STDERR: compares the last run's output, error and
+# status, which `run` left in $tmp.
+check() {
+	local name=$1 ok=1
+	printf '%s' "$2" >"$tmp/out.expected"
+	printf '%s' "$4" >"$tmp/err.expected"
+	cmp -s "$tmp/out.expected" "$tmp/out" || ok=0
+	cmp -s "$tmp/err.expected" "$tmp/err" || ok=0
+	[[ $(<"$tmp/status") == "$3" ]] || ok=0
+	if ((!ok)); then
+		failed=1
+		echo "$name: expected status $3, output and error:"
+		tail -c 200 "$tmp/out.expected" | od -An -c
+		od -An -c "$tmp/err.expected"
+		echo "got status $(<"$tmp/status"), output and error:"
+		tail -c 200 "$tmp/out" | od -An -c
+		od -An -c "$tmp/err"
+	fi
+}
+
+program=("$@")
+
+# run INPUT_FILE: runs the program on it.
+run() {
+	"${program[@]}" <"$1" >"$tmp/out" 2>"$tmp/err"
+	echo $? >"$tmp/status"
+}
+
+# Leading blanks and zeros over many buffers.
+{ repeat 200000 ' '; repeat 1000 $'\n'; printf 3; repeat 100000 $'\t'; printf '4\n'; } >"$tmp/in"
+run "$tmp/in"
+check blanks_across_buffers "${dialogue}${result}5"$'\n' 0 ''
+
+{ repeat 150000 0; printf '3 -'; repeat 70000 0; printf '4\n'; } >"$tmp/in"
+run "$tmp/in"
+check zeros_across_buffers "${dialogue}${result}5"$'\n' 0 ''
+
+{ printf 1; repeat 300000 0; } >"$tmp/in"
+run "$tmp/in"
+check long_number "${dialogue%Dimensioni cateto 2=}" 1 "ipotenusa: cateto 1: $range"$'\n'
+
+# A number, a sign or a word cut by the end of the first buffer anywhere.
+for offset in 65524 65525 65530 65533 65534 65535 65536; do
+	{ repeat "$offset" ' '; printf -- '-2147483648 0\n'; } >"$tmp/in"
+	run "$tmp/in"
+	check "number_at_$offset" "${dialogue}${result}2147483648"$'\n' 0 ''
+
+	{ repeat "$offset" ' '; printf -- '-x\n'; } >"$tmp/in"
+	run "$tmp/in"
+	check "sign_at_$offset" "${dialogue%Dimensioni cateto 2=}" 1 \
+		'ipotenusa: cateto 1: atteso un numero intero, trovato "-x"'$'\n'
+
+	{ repeat "$offset" ' '; printf 'abcdefghijklmnopqrstuvwxyz\n'; } >"$tmp/in"
+	run "$tmp/in"
+	check "word_at_$offset" "${dialogue%Dimensioni cateto 2=}" 1 \
+		'ipotenusa: cateto 1: atteso un numero intero, trovato "abcdefghijklmnop..."'$'\n'
+done
+
+# What follows the legs in a file is left there for the next reader, also
+# when a leg is wrong and when it lies beyond the first buffer.
+rest() {
+	printf '%s' "$1" >"$tmp/in"
+	{ "${program[@]}" >/dev/null 2>&1; cat; } <"$tmp/in" >"$tmp/rest"
+	printf '%s' "$2" >"$tmp/rest.expected"
+	if ! cmp -s "$tmp/rest.expected" "$tmp/rest"; then
+		failed=1
+		echo "$3: expected $(printf %q "$2") to be left unread, got $(printf %q "$(<"$tmp/rest")")"
+	fi
+}
+rest $'3 4 5\n' $' 5\n' rest_after_legs
+rest $'3\n4' '' rest_empty
+rest $'3 x4 y\n' $'x4 y\n' rest_after_bad_leg
+rest "$(repeat 100000 ' ')3 4 rest"$'\n' $' rest\n' rest_beyond_first_buffer
+
+# Arguments are ignored.
+printf '3 4\n' >"$tmp/in"
+"${program[@]}" --help -x 9 <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
+echo $? >"$tmp/status"
+check arguments_ignored "${dialogue}${result}5"$'\n' 0 ''
+
+# Output that can't be written is a failure.
+printf '3 4\n' >"$tmp/in"
+"${program[@]}" <"$tmp/in" >/dev/full 2>"$tmp/err"
+echo $? >"$tmp/status"
+: >"$tmp/out"
+check stdout_full '' 1 $'ipotenusa: errore di scrittura: No space left on device\n'
+
+# Input that can't be read is a failure, not the end of the input.
+run /
+check stdin_directory "${dialogue%Dimensioni cateto 2=}"$'\n' 1 \
+	$'ipotenusa: cateto 1: errore di lettura: Is a directory\n'
+
+exit "$failed"
