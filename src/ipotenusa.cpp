@@ -148,17 +148,47 @@ bool is_digit(unsigned char c)
 	return c >= '0' && c <= '9';
 }
 
+// Skips a run of the byte c, eight bytes at a time while it lasts: a long
+// run of blanks or of leading zeros costs little more than reading it.
+const unsigned char *skip_run(const unsigned char *p, const unsigned char *end,
+                              unsigned char c)
+{
+	const std::uint64_t run = 0x0101010101010101u * c;
+	while (end - p >= 8) {
+		std::uint64_t word;
+		std::memcpy(&word, p, sizeof word);
+		if (word != run)
+			break;
+		p += 8;
+	}
+	while (p < end && *p == c)
+		++p;
+	return p;
+}
+
+// Moves past white space, or past leading zeros, across as many reads as
+// it takes.
+void skip(Input &in, Output &out, bool zeros)
+{
+	do {
+		const unsigned char *p = in.buf + in.pos;
+		const unsigned char *const end = in.buf + in.len;
+		if (zeros) {
+			p = skip_run(p, end, '0');
+		} else {
+			for (p = skip_run(p, end, ' '); p < end && is_space(*p);)
+				p = skip_run(p + 1, end, ' ');
+		}
+		in.pos = static_cast<std::size_t>(p - in.buf);
+	} while (in.pos == in.len && fill(in, out, 1));
+}
+
 // Reads one decimal integer as "%d" does: white space, an optional sign, one
 // or more digits.  The byte that ends the number stays unread.  The value is
 // checked against the range digit by digit, so no number is too long to read.
 Outcome read_leg(Input &in, Output &out, std::int32_t &leg)
 {
-	for (;;) {
-		while (in.pos < in.len && is_space(in.buf[in.pos]))
-			++in.pos;
-		if (in.pos < in.len || !fill(in, out, 1))
-			break;
-	}
+	skip(in, out, false);
 	if (in.pos == in.len)
 		return in.error != 0 ? Outcome::read_error : Outcome::ended;
 
@@ -174,17 +204,18 @@ Outcome read_leg(Input &in, Output &out, std::int32_t &leg)
 	        negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
 	if (sign)
 		++in.pos;
+	skip(in, out, true);
+	// At most eleven digits remain to be read before the number is known
+	// to be out of range.
 	std::uint64_t value = 0;
-	for (;;) {
-		while (in.pos < in.len && is_digit(in.buf[in.pos])) {
-			value = value * 10 +
-			        static_cast<std::uint64_t>(in.buf[in.pos] - '0');
-			if (value > limit)
-				return Outcome::out_of_range;
-			++in.pos;
-		}
-		if (in.pos < in.len || !fill(in, out, 1))
+	while (in.pos < in.len || fill(in, out, 1)) {
+		const unsigned char c = in.buf[in.pos];
+		if (!is_digit(c))
 			break;
+		value = value * 10 + static_cast<std::uint64_t>(c - '0');
+		if (value > limit)
+			return Outcome::out_of_range;
+		++in.pos;
 	}
 	// A number cut short by a failed read may be missing digits.
 	if (in.pos == in.len && in.error != 0)
