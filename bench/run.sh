@@ -59,9 +59,10 @@ hyperfine -N --style none --warmup 200 --runs "$runs" --export-csv "$tmp/startup
 	"$tmp/feed $tmp/legs $static" \
 	"$tmp/feed $tmp/legs $dynamic" >/dev/null 2>&1
 feed_us=$(median_us "$tmp/startup.csv" 1)
-true_us=$(($(median_us "$tmp/startup.csv" 2) - feed_us))
-echo "| program | median | net | net ratio to /bin/true | user-space instructions |"
-echo "|---|---|---|---|---|"
+true_raw_us=$(median_us "$tmp/startup.csv" 2)
+true_us=$((true_raw_us - feed_us))
+echo "| program | median | ratio to /bin/true | net | net ratio to /bin/true | user-space instructions |"
+echo "|---|---|---|---|---|---|"
 row=2
 for program in /bin/true "$static" "$dynamic"; do
 	us=$(median_us "$tmp/startup.csv" "$row")
@@ -73,8 +74,9 @@ for program in /bin/true "$static" "$dynamic"; do
 	"$static") name="ipotenusa, static" ;;
 	*) name="ipotenusa, dynamic" ;;
 	esac
-	ratio=$(awk -v a="$net" -v b="$true_us" 'BEGIN { printf "%.2f", a / b }')
-	echo "| $name | $us µs | $net µs | $ratio | $instructions |"
+	ratio=$(awk -v a="$us" -v b="$true_raw_us" 'BEGIN { printf "%.2f", a / b }')
+	net_ratio=$(awk -v a="$net" -v b="$true_us" 'BEGIN { printf "%.2f", a / b }')
+	echo "| $name | $us µs | $ratio | $net µs | $net_ratio | $instructions |"
 	row=$((row + 1))
 done
 echo
@@ -85,6 +87,8 @@ echo "### Input that grows"
 echo
 echo "Time is the median of hyperfine runs; memory is the peak resident set from GNU time."
 echo "\"read alone\" is \`cat FILE >/dev/null\`: GNU \`wc -c\` answers from a regular file's size without reading it."
+echo "On \"digits\" (a first leg of that many digits) ipotenusa stops at the eleventh digit, when the"
+echo "number is known to be out of range, so it reads one buffer whatever the size."
 echo
 echo "| input | MB | ipotenusa | MB/s | peak memory | read alone | MB/s | scanf(\"%d\") | MB/s | peak memory |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
@@ -119,6 +123,7 @@ for kind in blanks zeros digits; do
 		for row in 1 2 3; do
 			us=$(median_us "$tmp/grow.csv" "$row")
 			rate=$(awk -v mb="$mb" -v us="$us" 'BEGIN { printf "%.0f", mb / (us / 1e6) }')
+			[[ $kind == digits && $row == 1 ]] && rate="stops early"
 			line+=" | $(awk -v us="$us" 'BEGIN { printf "%.1f ms", us / 1000 }') | $rate"
 			case $row in
 			1) line+=" | $(peak_kb "$static") kB" ;;

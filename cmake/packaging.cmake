@@ -6,10 +6,10 @@ set(CPACK_PACKAGE_VENDOR "ipotenusa developers")
 set(CPACK_PACKAGE_CONTACT "ipotenusa developers <ipotenusa-devel@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "right triangle hypotenuse calculator (Italian dialogue)")
-set(CPACK_PACKAGE_DESCRIPTION
-    "ipotenusa asks, in Italian, for the two legs of a right triangle and\n"
-    "prints the hypotenuse, truncated to a whole number, exact for every\n"
-    "pair of 32-bit legs.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "ipotenusa asks, in Italian, for the two legs of a right triangle and\n"
+       "prints the hypotenuse, truncated to a whole number, exact for every\n"
+       "pair of 32-bit legs.")
 set(CPACK_STRIP_FILES ON)
 
 # The Debian name of the architecture the binary is built for; when cross
@@ -38,7 +38,5 @@ if(NOT IPOTENUSA_STATIC)
 endif()
 
 set(CPACK_GENERATOR TGZ)
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES /\\.git/ /build/)
 
 include(CPack)
