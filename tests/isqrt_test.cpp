@@ -39,10 +39,12 @@ TEST(Isqrt, AroundSquaresOfEveryWidth)
 			if (k > 0xFFFFFFFF)
 				continue;
 			EXPECT_EQ(ipotenusa::isqrt(k * k), k);
-			if (k > 0)
+			if (k > 0) {
 				EXPECT_EQ(ipotenusa::isqrt(k * k - 1), k - 1);
-			if (k < 0xFFFFFFFF)
+			}
+			if (k < 0xFFFFFFFF) {
 				EXPECT_EQ(ipotenusa::isqrt(k * k + 2 * k), k);
+			}
 		}
 	}
 }

@@ -28,7 +28,10 @@ struct Random {
 		return z ^ (z >> 31);
 	}
 	std::uint64_t below(std::uint64_t n) { return next() % n; }
-	char pick(const std::string &chars) { return chars[below(chars.size())]; }
+	char pick(const std::string &chars)
+	{
+		return chars[static_cast<std::size_t>(below(chars.size()))];
+	}
 };
 
 std::string white_space(Random &r, std::uint64_t most)
@@ -54,7 +57,7 @@ std::string number(Random &r)
 	default: break;
 	}
 	if (r.below(8) == 0)
-		s += std::string(r.below(30), '0');
+		s += std::string(static_cast<std::size_t>(r.below(30)), '0');
 	s += std::to_string(magnitude);
 	if (r.below(20) == 0)
 		s += std::to_string(r.next()); // beyond every integer type
