@@ -7,12 +7,12 @@
 // failed read or write be reported instead of lost.
 
 #include <cerrno>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "isqrt.hpp"
@@ -22,9 +22,9 @@ namespace {
 static_assert(std::numeric_limits<std::int32_t>::min() == -2147483647 - 1 &&
                       std::numeric_limits<std::int32_t>::max() == 2147483647,
               "a leg is a two's complement 32-bit integer");
-static_assert(std::numeric_limits<std::uint64_t>::max() / 2 >=
-                      std::uint64_t{1} << 62,
-              "two squares of 32-bit legs must fit the sum");
+static_assert(sizeof(off_t) >= 8,
+              "handing back read-ahead in files over 2 GiB needs a 64-bit "
+              "off_t: build with _FILE_OFFSET_BITS=64");
 
 constexpr char title[] = "Calcolatore di teorema di Pitagora\n\n";
 constexpr char result[] = "L'ipotenusa risulta ";
@@ -338,7 +338,7 @@ int main()
 	const std::int32_t leg1 = ask(in, out, 1);
 	const std::int32_t leg2 = ask(in, out, 2);
 
-	// Each square is below 2^62 and their sum at most 2^63: exact in 64
+	// Each square is at most 2^62 and their sum at most 2^63: exact in 64
 	// unsigned bits for every pair of 32-bit legs.
 	const std::uint64_t sum = square(leg1) + square(leg2);
 

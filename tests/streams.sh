@@ -95,6 +95,25 @@ rest $'3\n4' '' rest_empty
 rest $'3 x4 y\n' $'x4 y\n' rest_after_bad_leg
 rest "$(repeat 100000 ' ')3 4 rest"$'\n' $' rest\n' rest_beyond_first_buffer
 
+# The same 3 GiB into a file, past what a 32-bit offset can hold: dd moves
+# the shared offset there, over a hole, so the file takes no room.
+truncate -s 3G "$tmp/large"
+printf '3 4 rest\n' >>"$tmp/large"
+if (($(du -k "$tmp/large" | cut -f1) < 1024)); then
+	{
+		dd bs=1 skip=3G count=0 iflag=skip_bytes 2>/dev/null
+		"${program[@]}" >/dev/null 2>&1
+		cat
+	} <"$tmp/large" >"$tmp/rest"
+	if [[ $(<"$tmp/rest") != ' rest' ]]; then
+		failed=1
+		echo "rest_beyond_2_gib: expected ' rest' to be left unread, got $(printf %q "$(<"$tmp/rest")")"
+	fi
+else
+	echo "rest_beyond_2_gib: skipped, $tmp holds no sparse files"
+fi
+rm -f "$tmp/large"
+
 # Arguments are ignored.
 printf '3 4\n' >"$tmp/in"
 "${program[@]}" --help -x 9 <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
