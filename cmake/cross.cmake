@@ -17,9 +17,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# The test programs are linked statically too, so that qemu runs them with
+# no loader or libraries of the target: with the target's dynamic libraries,
+# a test that starts threads hung in qemu-i386.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
 # Without the emulator the program still builds; only its tests can't run.
 find_program(cross_emulator NAMES ${cross_qemu})
 if(cross_emulator)
-  # -L lets the dynamically linked test programs find the target's libraries.
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_emulator} -L /usr/${cross_triple})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_emulator})
 endif()

@@ -1,12 +1,15 @@
 // Every square that two 32-bit legs can add up to, and the number just below
 // it: for every k from 0 to 3037000499, the root of k*k is k and the root of
 // k*k - 1 is k - 1.  The range is split over all the machine's cores.
+//
+// usage: isqrt_exhaustive [FIRST LAST]   (a part of the range only)
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -16,11 +19,11 @@ namespace {
 
 constexpr std::uint64_t last = 3037000499; // the root of 2^63
 
-std::atomic<std::uint64_t> failures{0};
+std::atomic<unsigned> failures{0};
 
 void check(std::uint64_t from, std::uint64_t to)
 {
-	std::uint64_t bad = 0;
+	unsigned bad = 0;
 	for (std::uint64_t k = from; k < to; ++k) {
 		const std::uint64_t s = k * k;
 		if (ipotenusa::isqrt(s) != k || (k > 0 && ipotenusa::isqrt(s - 1) != k - 1)) {
@@ -34,24 +37,31 @@ void check(std::uint64_t from, std::uint64_t to)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+	std::uint64_t first = 0, last_k = last;
+	if (argc == 3) {
+		first = std::strtoull(argv[1], nullptr, 10);
+		last_k = std::min<std::uint64_t>(last, std::strtoull(argv[2], nullptr, 10));
+	}
 	const auto start = std::chrono::steady_clock::now();
 	const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 	// Many more slices than cores, so that a slow core does not hold up the end.
-	const std::uint64_t slices = std::uint64_t{cores} * 16;
-	std::atomic<std::uint64_t> next{0};
+	const unsigned slices = cores * 16;
+	std::atomic<unsigned> next{0};
 	std::vector<std::thread> workers;
 	for (unsigned i = 0; i < cores; ++i)
 		workers.emplace_back([&] {
-			for (std::uint64_t n; (n = next++) < slices;)
-				check((last + 1) * n / slices, (last + 1) * (n + 1) / slices);
+			for (unsigned n; (n = next++) < slices;)
+				check(first + (last_k + 1 - first) * n / slices,
+				      first + (last_k + 1 - first) * (n + 1) / slices);
 		});
 	for (auto &w : workers)
 		w.join();
 	const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-	std::printf("checked k from 0 to %llu on %u cores in %.1f s: %llu wrong\n",
-	            static_cast<unsigned long long>(last), cores, took.count(),
-	            static_cast<unsigned long long>(failures.load()));
+	std::printf("checked k from %llu to %llu on %u cores in %.1f s: %u wrong\n",
+	            static_cast<unsigned long long>(first),
+	            static_cast<unsigned long long>(last_k), cores, took.count(),
+	            failures.load());
 	return failures == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // around every power of two and at both ends of the 64-bit range.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
