@@ -42,6 +42,10 @@ median_us() {
 	awk -F, -v line="$2" 'NR == line + 1 { printf "%.0f", $4 * 1e6 }' "$1"
 }
 
+ratio() { # ratio A B: A / B to two decimals
+	awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
+}
+
 echo "## ipotenusa benchmarks, $(date -u +%Y-%m-%d)"
 echo
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), Linux $(uname -r)."
@@ -63,21 +67,15 @@ true_raw_us=$(median_us "$tmp/startup.csv" 2)
 true_us=$((true_raw_us - feed_us))
 echo "| program | median | ratio to /bin/true | net | net ratio to /bin/true | user-space instructions |"
 echo "|---|---|---|---|---|---|"
-row=2
-for program in /bin/true "$static" "$dynamic"; do
-	us=$(median_us "$tmp/startup.csv" "$row")
+# In the order of the hyperfine run above, after the launcher alone.
+programs=(/bin/true "$static" "$dynamic")
+names=(/bin/true "ipotenusa, static" "ipotenusa, dynamic")
+for i in "${!programs[@]}"; do
+	us=$(median_us "$tmp/startup.csv" $((i + 2)))
 	net=$((us - feed_us))
 	instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-		"$program" <"$tmp/legs" 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
-	case $program in
-	/bin/true) name=/bin/true ;;
-	"$static") name="ipotenusa, static" ;;
-	*) name="ipotenusa, dynamic" ;;
-	esac
-	ratio=$(awk -v a="$us" -v b="$true_raw_us" 'BEGIN { printf "%.2f", a / b }')
-	net_ratio=$(awk -v a="$net" -v b="$true_us" 'BEGIN { printf "%.2f", a / b }')
-	echo "| $name | $us µs | $ratio | $net µs | $net_ratio | $instructions |"
-	row=$((row + 1))
+		"${programs[i]}" <"$tmp/legs" 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+	echo "| ${names[i]} | $us µs | $(ratio "$us" "$true_raw_us") | $net µs | $(ratio "$net" "$true_us") | $instructions |"
 done
 echo
 echo "The launcher alone: $feed_us µs."

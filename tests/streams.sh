@@ -43,9 +43,13 @@ check() {
 
 program=("$@")
 
-# run INPUT_FILE: runs the program on it.
+# run INPUT_FILE [ARG...]: runs the program on it, its output going to
+# $stdout if that is set (then $tmp/out is left empty).
 run() {
-	"${program[@]}" <"$1" >"$tmp/out" 2>"$tmp/err"
+	local input=$1
+	shift
+	: >"$tmp/out"
+	"${program[@]}" "$@" <"$input" >"${stdout:-$tmp/out}" 2>"$tmp/err"
 	echo $? >"$tmp/status"
 }
 
@@ -81,34 +85,35 @@ done
 
 # What follows the legs in a file is left there for the next reader, also
 # when a leg is wrong and when it lies beyond the first buffer.
-rest() {
-	printf '%s' "$1" >"$tmp/in"
-	{ "${program[@]}" >/dev/null 2>&1; cat; } <"$tmp/in" >"$tmp/rest"
-	printf '%s' "$2" >"$tmp/rest.expected"
+# left_unread NAME FILE OFFSET EXPECTED: runs the program on FILE from
+# OFFSET on (dd moves the shared offset there) and compares what is left.
+left_unread() {
+	{
+		dd bs=1 skip="$3" count=0 iflag=skip_bytes 2>/dev/null
+		"${program[@]}" >/dev/null 2>&1
+		cat
+	} <"$2" >"$tmp/rest"
+	printf '%s' "$4" >"$tmp/rest.expected"
 	if ! cmp -s "$tmp/rest.expected" "$tmp/rest"; then
 		failed=1
-		echo "$3: expected $(printf %q "$2") to be left unread, got $(printf %q "$(<"$tmp/rest")")"
+		echo "$1: expected $(printf %q "$4") to be left unread, got $(printf %q "$(<"$tmp/rest")")"
 	fi
 }
-rest $'3 4 5\n' $' 5\n' rest_after_legs
-rest $'3\n4' '' rest_empty
-rest $'3 x4 y\n' $'x4 y\n' rest_after_bad_leg
-rest "$(repeat 100000 ' ')3 4 rest"$'\n' $' rest\n' rest_beyond_first_buffer
+rest() { # rest NAME INPUT EXPECTED
+	printf '%s' "$2" >"$tmp/in"
+	left_unread "$1" "$tmp/in" 0 "$3"
+}
+rest rest_after_legs $'3 4 5\n' $' 5\n'
+rest rest_empty $'3\n4' ''
+rest rest_after_bad_leg $'3 x4 y\n' $'x4 y\n'
+rest rest_beyond_first_buffer "$(repeat 100000 ' ')3 4 rest"$'\n' $' rest\n'
 
-# The same 3 GiB into a file, past what a 32-bit offset can hold: dd moves
-# the shared offset there, over a hole, so the file takes no room.
+# The same 3 GiB into a file, past what a 32-bit offset can hold, over a
+# hole, so that the file takes no room.
 truncate -s 3G "$tmp/large"
 printf '3 4 rest\n' >>"$tmp/large"
 if (($(du -k "$tmp/large" | cut -f1) < 1024)); then
-	{
-		dd bs=1 skip=3G count=0 iflag=skip_bytes 2>/dev/null
-		"${program[@]}" >/dev/null 2>&1
-		cat
-	} <"$tmp/large" >"$tmp/rest"
-	if [[ $(<"$tmp/rest") != ' rest' ]]; then
-		failed=1
-		echo "rest_beyond_2_gib: expected ' rest' to be left unread, got $(printf %q "$(<"$tmp/rest")")"
-	fi
+	left_unread rest_beyond_2_gib "$tmp/large" 3G $' rest\n'
 else
 	echo "rest_beyond_2_gib: skipped, $tmp holds no sparse files"
 fi
@@ -116,15 +121,11 @@ rm -f "$tmp/large"
 
 # Arguments are ignored.
 printf '3 4\n' >"$tmp/in"
-"${program[@]}" --help -x 9 <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
-echo $? >"$tmp/status"
+run "$tmp/in" --help -x 9
 check arguments_ignored "${dialogue}${result}5"$'\n' 0 ''
 
 # Output that can't be written is a failure.
-printf '3 4\n' >"$tmp/in"
-"${program[@]}" <"$tmp/in" >/dev/full 2>"$tmp/err"
-echo $? >"$tmp/status"
-: >"$tmp/out"
+stdout=/dev/full run "$tmp/in"
 check stdout_full '' 1 $'ipotenusa: errore di scrittura: No space left on device\n'
 
 # Input that can't be read is a failure, not the end of the input.
