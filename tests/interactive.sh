@@ -1,12 +1,16 @@
 #!/bin/bash
 # Talks to the program as a person or a script would: each leg is written
-# only once its prompt has arrived, so a prompt that is not flushed before
-# the program waits for input makes the test time out instead of hang.
+# only once its prompt has arrived, and the input stays open until the
+# answer is in, so a prompt that is not flushed before the program waits for
+# input, or a read that waits for more than it needs, makes the test time
+# out instead of hang.
 #
-# usage: interactive.sh pipe|pty COMMAND...
+# usage: interactive.sh pipe|pty|word COMMAND...
 #   pipe: standard input and output are pipes;
 #   pty:  the program runs in a pseudo-terminal (through script(1)), which
-#         echoes each answer on the prompt's line.
+#         echoes each answer on the prompt's line;
+#   word: over pipes, a leg that is not a number and has no white space
+#         after it yet: the error must come without waiting for more.
 
 set -u
 export LC_ALL=C
@@ -16,11 +20,15 @@ shift
 limit=20
 
 case $mode in
-pipe)
-	coproc talk { exec "$@" 2>/dev/null; }
+pipe | word)
+	coproc talk { exec "$@" 2>&1; }
 	nl=$'\n'
 	;;
 pty)
+	if ! command -v script >/dev/null; then
+		echo "script(1) is missing: skipped"
+		exit 77
+	fi
 	printf -v command '%q ' "$@"
 	coproc talk { exec script --quiet --return --command "$command" /dev/null; }
 	# The terminal turns every newline it writes into a carriage return
@@ -32,9 +40,11 @@ pty)
 	exit 2
 	;;
 esac
-# Bash forgets the coprocess's descriptors and pid when it ends; keep them.
+# Bash forgets the coprocess's descriptors and pid when it ends; keep them,
+# and only them, so that closing $to is the end of the program's input.
 pid=$talk_PID
 exec {from}<&"${talk[0]}" {to}>&"${talk[1]}"
+eval "exec ${talk[0]}<&- ${talk[1]}>&-"
 
 fail() {
 	echo "$mode: $*"
@@ -50,21 +60,33 @@ expect() {
 }
 
 answer() {
-	printf '%s\n' "$1" >&"$to"
+	printf '%s' "$1" >&"$to"
 	if [[ $mode == pty ]]; then
-		expect "$1$nl"
+		expect "${1//$'\n'/$nl}"
 	fi
 }
 
-expect "Calcolatore di teorema di Pitagora$nl${nl}Dimensioni cateto 1="
-answer 3
-expect "Dimensioni cateto 2="
-answer 4
-expect "L'ipotenusa risulta 5$nl"
+# Closes the program's input, then expects the end of its output and the
+# exit status $1.
+finish() {
+	exec {to}>&-
+	local rest
+	IFS= read -r -d '' -t "$limit" rest <&"$from"
+	[[ -z $rest ]] || fail "unexpected output at the end: $(printf %q "$rest")"
+	wait "$pid"
+	local status=$?
+	[[ $status == "$1" ]] || fail "exit status $status, expected $1"
+}
 
-# Nothing more, and a clean exit.
-IFS= read -r -d '' -t "$limit" rest <&"$from"
-[[ -z $rest ]] || fail "unexpected output after the result: $(printf %q "$rest")"
-wait "$pid"
-status=$?
-[[ $status == 0 ]] || fail "exit status $status"
+expect "Calcolatore di teorema di Pitagora$nl${nl}Dimensioni cateto 1="
+if [[ $mode == word ]]; then
+	answer abc
+	expect $'ipotenusa: cateto 1: atteso un numero intero, trovato "abc"\n'
+	finish 1
+	exit 0
+fi
+answer $'3\n'
+expect "Dimensioni cateto 2="
+answer $'4\n'
+expect "L'ipotenusa risulta 5$nl"
+finish 0
