@@ -163,14 +163,15 @@ stdout=/dev/full run "$tmp/in"
 check stdout_full '' 1 $'ipotenusa: errore di scrittura: No space left on device\n'
 
 # A write that fails once the legs are read still leaves the rest of the
-# input for the next reader: the output file may grow to 1024 bytes, and
-# the title and first prompt fit, the result does not.  With SIGXFSZ
+# input for the next reader: the output file may grow to 64 KiB, and the
+# title and first prompt fit, the result does not.  (A smaller limit would
+# also stop a coverage build from writing its counts.)  With SIGXFSZ
 # ignored the write fails with EFBIG; by default the signal ends the run.
 printf '3 4 rest\n' >"$tmp/in"
 for signal in ignored default; do
-	head -c 964 /dev/zero >"$tmp/out"
+	head -c $((65536 - 60)) /dev/zero >"$tmp/out"
 	(
-		ulimit -f 1
+		ulimit -f 64
 		[[ $signal == ignored ]] && trap '' XFSZ
 		{
 			"${program[@]}" >>"$tmp/out" 2>"$tmp/err"
