@@ -4,7 +4,8 @@
 # what it measures (Release) and prints a Markdown table.
 #
 # usage: bench/run.sh
-# needs: cmake, ninja, g++ and cc, hyperfine, valgrind, GNU time (/usr/bin/time)
+# needs: cmake, ninja, g++ and cc, hyperfine, valgrind, GNU time (/usr/bin/time),
+# strace (for the count of read calls)
 # IPOTENUSA_BENCH_SIZES (MB, default "1 10 100 1000") and IPOTENUSA_BENCH_RUNS
 # (runs of the start-up benchmark, default 3000) make a shorter run.
 
@@ -15,7 +16,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 sizes=${IPOTENUSA_BENCH_SIZES:-1 10 100 1000}
 runs=${IPOTENUSA_BENCH_RUNS:-3000}
 
-for tool in cmake ninja cc hyperfine valgrind /usr/bin/time; do
+for tool in cmake ninja cc hyperfine valgrind /usr/bin/time strace; do
 	command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 2; }
 done
 
@@ -85,8 +86,9 @@ echo "### Input that grows"
 echo
 echo "Time is the median of hyperfine runs; memory is the peak resident set from GNU time."
 echo "\"read alone\" is \`cat FILE >/dev/null\`: GNU \`wc -c\` answers from a regular file's size without reading it."
-echo "On \"digits\" (a first leg of that many digits) ipotenusa stops at the eleventh digit, when the"
-echo "number is known to be out of range, so it reads one buffer whatever the size."
+echo "Every input but \"digits\" ends in the legs 3 and 4; \"digits\" is a first leg of that many"
+echo "digits, out of range, which both programs read to its end.  \"crlf\" is \\r\\n line ends,"
+echo "\"space lines\" the output of \`yes ' '\`."
 echo
 echo "| input | MB | ipotenusa | MB/s | peak memory | read alone | MB/s | scanf(\"%d\") | MB/s | peak memory |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
@@ -96,6 +98,10 @@ make_input() {
 	local bytes=$(($2 * 1000 * 1000))
 	case $1 in
 	blanks) { head -c "$bytes" /dev/zero | tr '\0' ' '; printf '3 4\n'; } >"$3" ;;
+	newlines) { head -c "$bytes" /dev/zero | tr '\0' '\n'; printf '3 4\n'; } >"$3" ;;
+	tabs) { head -c "$bytes" /dev/zero | tr '\0' '\t'; printf '3 4\n'; } >"$3" ;;
+	crlf) { head -c "$bytes" < <(yes $'\r'); printf '3 4\n'; } >"$3" ;;
+	"space lines") { head -c "$bytes" < <(yes ' '); printf '3 4\n'; } >"$3" ;;
 	zeros) { head -c "$bytes" /dev/zero | tr '\0' 0; printf '3 4\n'; } >"$3" ;;
 	digits) { head -c "$bytes" /dev/zero | tr '\0' 7; printf ' 4\n'; } >"$3" ;;
 	esac
@@ -106,9 +112,9 @@ peak_kb() { # peak_kb COMMAND...: runs it on $input, prints its peak RSS in kB
 	tail -1 "$tmp/rss"
 }
 
-for kind in blanks zeros digits; do
+input=$tmp/input
+for kind in blanks newlines tabs crlf "space lines" zeros digits; do
 	for mb in $sizes; do
-		input=$tmp/input
 		make_input "$kind" "$mb" "$input"
 		# Few runs of the large inputs: each reads the whole file.
 		n=$((mb >= 100 ? 3 : 10))
@@ -121,7 +127,6 @@ for kind in blanks zeros digits; do
 		for row in 1 2 3; do
 			us=$(median_us "$tmp/grow.csv" "$row")
 			rate=$(awk -v mb="$mb" -v us="$us" 'BEGIN { printf "%.0f", mb / (us / 1e6) }')
-			[[ $kind == digits && $row == 1 ]] && rate="stops early"
 			line+=" | $(awk -v us="$us" 'BEGIN { printf "%.1f ms", us / 1000 }') | $rate"
 			case $row in
 			1) line+=" | $(peak_kb "$static") kB" ;;
@@ -132,3 +137,20 @@ for kind in blanks zeros digits; do
 		rm -f "$input"
 	done
 done
+
+# A smaller read buffer would not show in the times of a fast machine, but
+# it shows in the number of calls.
+echo
+echo "### Read calls for 100 MB of blanks"
+echo
+make_input blanks 100 "$input"
+calls() { # calls COMMAND...: the read calls it makes on $input
+	strace -f -c -e trace=read -o "$tmp/calls" "$@" <"$input" >/dev/null 2>&1 || true
+	awk '$NF == "read" { print $4 }' "$tmp/calls"
+}
+echo "| program | read calls |"
+echo "|---|---|"
+echo "| ipotenusa | $(calls "$static") |"
+echo "| cat | $(calls cat) |"
+echo "| scanf(\"%d\") | $(calls "$tmp/scanf") |"
+rm -f "$input"
