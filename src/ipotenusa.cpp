@@ -126,6 +126,25 @@ int write_all(int fd, const char *p, std::size_t n)
 	return 0;
 }
 
+// The messages are Italian, and so are the reasons a user can meet here; any
+// other keeps the C library's text.
+const char *reason(int error)
+{
+	switch (error) {
+	case EACCES: return "permesso negato";
+	case EBADF: return "descrittore di file non valido";
+	case EDQUOT: return "quota del disco superata";
+	case EFBIG: return "file troppo grande";
+	case EINVAL: return "argomento non valido";
+	case EIO: return "errore di input/output";
+	case EISDIR: return "si tratta di una directory";
+	case ENOSPC: return "spazio esaurito sul dispositivo";
+	case ENXIO: return "dispositivo o indirizzo inesistente";
+	case EPIPE: return "pipe interrotta";
+	default: return std::strerror(error);
+	}
+}
+
 void diagnose(Message &msg)
 {
 	msg.text[msg.len++] = '\n';
@@ -150,7 +169,7 @@ void give_back(Input &in)
 	Message msg;
 	msg.add(program);
 	msg.add("errore di scrittura: ");
-	msg.add(std::strerror(error));
+	msg.add(reason(error));
 	diagnose(msg);
 	std::exit(1);
 }
@@ -328,6 +347,12 @@ void quote_word(Streams &io, Message &msg)
 
 [[noreturn]] void read_failed(Streams &io, int n, Outcome why)
 {
+	// On a terminal the Enter that sent the word or the number ended the
+	// prompt's line; anywhere else nothing did, nor did the end of the
+	// input, so it is ended here and the message stands on a line of its own.
+	if (why == Outcome::ended || why == Outcome::read_error ||
+	    !::isatty(STDIN_FILENO))
+		put(io, "\n");
 	Message msg;
 	msg.add(program);
 	msg.add(n == 1 ? "cateto 1: " : "cateto 2: ");
@@ -341,13 +366,10 @@ void quote_word(Streams &io, Message &msg)
 		break;
 	case Outcome::ended:
 	case Outcome::read_error:
-		// Nobody typed a newline after the prompt; end its line, so that
-		// the message stands on a line of its own.
-		put(io, "\n");
 		msg.add(why == Outcome::ended ? "input terminato"
 		                              : "errore di lettura: ");
 		if (why == Outcome::read_error)
-			msg.add(std::strerror(io.in.error));
+			msg.add(reason(io.in.error));
 		break;
 	case Outcome::ok:
 		break;

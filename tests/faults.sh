@@ -26,7 +26,7 @@ failed=0
 title=$'Calcolatore di teorema di Pitagora\n\n'
 p1='Dimensioni cateto 1=' p2='Dimensioni cateto 2='
 result="L'ipotenusa risulta 5"$'\n'
-eio='errore di lettura: Input/output error'
+eio='errore di lettura: errore di input/output'
 
 repeat() { # repeat N CHAR
 	head -c "$1" /dev/zero | tr '\0' "$2"
@@ -74,7 +74,7 @@ fault eio_inside_dropped_digits read:error=EIO 2 1 "$title$p1"$'\n' "ipotenusa: 
 fault eio_at_leg_2 read:error=EIO 2 1 "$title$p1$p2"$'\n' "ipotenusa: cateto 2: $eio"$'\n'
 # The error is known before the quote is complete: what has arrived is quoted.
 { repeat 65534 ' '; printf 'abcdef\n'; } >"$tmp/in"
-fault eio_while_quoting read:error=EIO 2 1 "$title$p1" \
+fault eio_while_quoting read:error=EIO 2 1 "$title$p1"$'\n' \
 	'ipotenusa: cateto 1: atteso un numero intero, trovato "ab"'$'\n'
 
 # Interrupted calls, and a descriptor that is not ready, are tried again.
@@ -85,6 +85,6 @@ done
 
 # A write that writes nothing would be tried for ever: it is a failure.
 fault write_returns_0 write:retval=0 1 1 '' \
-	$'ipotenusa: errore di scrittura: No space left on device\n'
+	$'ipotenusa: errore di scrittura: spazio esaurito sul dispositivo\n'
 
 exit "$failed"

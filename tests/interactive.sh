@@ -5,12 +5,15 @@
 # input, or a read that waits for more than it needs, makes the test time
 # out instead of hang.
 #
-# usage: interactive.sh pipe|pty|word COMMAND...
-#   pipe: standard input and output are pipes;
-#   pty:  the program runs in a pseudo-terminal (through script(1)), which
-#         echoes each answer on the prompt's line;
-#   word: over pipes, a leg that is not a number and has no white space
-#         after it yet: the error must come without waiting for more.
+# usage: interactive.sh pipe|pty|word|ttyword COMMAND...
+#   pipe:    standard input and output are pipes;
+#   pty:     the program runs in a pseudo-terminal (through script(1)),
+#            which echoes each answer on the prompt's line;
+#   word:    over pipes, a leg that is not a number and has no white space
+#            after it yet: the error must come without waiting for more,
+#            on a line of its own;
+#   ttyword: in a pseudo-terminal, a leg that is not a number: the echoed
+#            Enter already ended the prompt's line.
 
 set -u
 export LC_ALL=C
@@ -24,7 +27,7 @@ pipe | word)
 	coproc talk { exec "$@" 2>&1; }
 	nl=$'\n'
 	;;
-pty)
+pty | ttyword)
 	if ! command -v script >/dev/null; then
 		echo "script(1) is missing: skipped"
 		exit 77
@@ -34,6 +37,7 @@ pty)
 	# The terminal turns every newline it writes into a carriage return
 	# and a newline, the echoed answers' too.
 	nl=$'\r\n'
+	echoes=1
 	;;
 *)
 	echo "unknown mode $mode" >&2
@@ -61,7 +65,7 @@ expect() {
 
 answer() {
 	printf '%s' "$1" >&"$to"
-	if [[ $mode == pty ]]; then
+	if [[ -n ${echoes-} ]]; then
 		expect "${1//$'\n'/$nl}"
 	fi
 }
@@ -79,12 +83,20 @@ finish() {
 }
 
 expect "Calcolatore di teorema di Pitagora$nl${nl}Dimensioni cateto 1="
-if [[ $mode == word ]]; then
+case $mode in
+word)
 	answer abc
-	expect $'ipotenusa: cateto 1: atteso un numero intero, trovato "abc"\n'
+	expect $'\nipotenusa: cateto 1: atteso un numero intero, trovato "abc"\n'
 	finish 1
 	exit 0
-fi
+	;;
+ttyword)
+	answer $'abc\n'
+	expect "ipotenusa: cateto 1: atteso un numero intero, trovato \"abc\"$nl"
+	finish 1
+	exit 0
+	;;
+esac
 answer $'3\n'
 expect "Dimensioni cateto 2="
 answer $'4\n'

@@ -133,6 +133,7 @@ Expected run(const std::string &input)
 		const std::string leg = "ipotenusa: cateto " + std::to_string(n) + ": ";
 		while (std::isspace(static_cast<unsigned char>(*p)))
 			++p;
+		// Every failure ends the prompt's line: standard input is a file.
 		if (*p == '\0') {
 			e.out += "\n";
 			e.err = leg + "input terminato\n";
@@ -146,12 +147,14 @@ Expected run(const std::string &input)
 			const char *w = p;
 			while (*w != '\0' && !std::isspace(static_cast<unsigned char>(*w)))
 				++w;
+			e.out += "\n";
 			e.err = leg + "atteso un numero intero, trovato " +
 			        quoted(std::string(p, w)) + "\n";
 			e.status = 1;
 			return e;
 		}
 		if (errno == ERANGE || v < -2147483648LL || v > 2147483647LL) {
+			e.out += "\n";
 			e.err = leg + "fuori intervallo (da -2147483648 a 2147483647)\n";
 			e.status = 1;
 			return e;

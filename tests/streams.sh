@@ -82,7 +82,7 @@ check zeros_across_buffers "${dialogue}${result}5"$'\n' 0 ''
 
 { printf 1; repeat 300000 0; } >"$tmp/in"
 run "$tmp/in"
-check long_number "${dialogue%Dimensioni cateto 2=}" 1 "ipotenusa: cateto 1: $range"$'\n'
+check long_number "${dialogue%Dimensioni cateto 2=}"$'\n' 1 "ipotenusa: cateto 1: $range"$'\n'
 
 # Runs that end 1 to 8 bytes into a short last read, after a first read of
 # 64 KiB: blanks, leading zeros, and the digits of a number out of range,
@@ -98,7 +98,7 @@ for extra in 1 2 3 4 5 6 7 8; do
 
 	{ repeat $((65536 + extra)) 7; printf ' 3 4\n'; } >"$tmp/in"
 	run "$tmp/in"
-	check "digits_end_${extra}_into_last_read" "${dialogue%Dimensioni cateto 2=}" 1 \
+	check "digits_end_${extra}_into_last_read" "${dialogue%Dimensioni cateto 2=}"$'\n' 1 \
 		"ipotenusa: cateto 1: $range"$'\n'
 	left_unread "digits_end_${extra}_into_last_read" "$tmp/in" 0 $' 3 4\n'
 done
@@ -111,12 +111,12 @@ for offset in 65524 65525 65530 65533 65534 65535 65536; do
 
 	{ repeat "$offset" ' '; printf -- '-x\n'; } >"$tmp/in"
 	run "$tmp/in"
-	check "sign_at_$offset" "${dialogue%Dimensioni cateto 2=}" 1 \
+	check "sign_at_$offset" "${dialogue%Dimensioni cateto 2=}"$'\n' 1 \
 		'ipotenusa: cateto 1: atteso un numero intero, trovato "-x"'$'\n'
 
 	{ repeat "$offset" ' '; printf 'abcdefghijklmnopqrstuvwxyz\n'; } >"$tmp/in"
 	run "$tmp/in"
-	check "word_at_$offset" "${dialogue%Dimensioni cateto 2=}" 1 \
+	check "word_at_$offset" "${dialogue%Dimensioni cateto 2=}"$'\n' 1 \
 		'ipotenusa: cateto 1: atteso un numero intero, trovato "abcdefghijklmnop..."'$'\n'
 done
 
@@ -140,7 +140,7 @@ twice() { # twice NAME INPUT EXPECTED_OUTPUT
 }
 twice two_runs_one_file $'3 4\n5 12\n' "${dialogue}${result}5"$'\n'"${dialogue}${result}13"$'\n'
 twice two_runs_after_out_of_range $'2147483648 3\n5 12\n' \
-	"${dialogue%Dimensioni cateto 2=}${dialogue}${result}5"$'\n'
+	"${dialogue%Dimensioni cateto 2=}"$'\n'"${dialogue}${result}5"$'\n'
 
 # The same 3 GiB into a file, past what a 32-bit offset can hold, over a
 # hole, so that the file takes no room.
@@ -160,7 +160,7 @@ check arguments_ignored "${dialogue}${result}5"$'\n' 0 ''
 
 # Output that can't be written is a failure.
 stdout=/dev/full run "$tmp/in"
-check stdout_full '' 1 $'ipotenusa: errore di scrittura: No space left on device\n'
+check stdout_full '' 1 $'ipotenusa: errore di scrittura: spazio esaurito sul dispositivo\n'
 
 # A write that fails once the legs are read still leaves the rest of the
 # input for the next reader: the output file may grow to 64 KiB, and the
@@ -180,7 +180,7 @@ for signal in ignored default; do
 		} <"$tmp/in"
 	) 2>/dev/null
 	if [[ $signal == ignored ]]; then
-		[[ $(<"$tmp/status") == 1 && $(<"$tmp/err") == 'ipotenusa: errore di scrittura: File too large' ]] ||
+		[[ $(<"$tmp/status") == 1 && $(<"$tmp/err") == 'ipotenusa: errore di scrittura: file troppo grande' ]] ||
 			{ failed=1; echo "file_too_large: status $(<"$tmp/status"), error $(<"$tmp/err")"; }
 	fi
 	[[ $(<"$tmp/rest") == ' rest' ]] ||
@@ -217,6 +217,6 @@ fi
 # Input that can't be read is a failure, not the end of the input.
 run /
 check stdin_directory "${dialogue%Dimensioni cateto 2=}"$'\n' 1 \
-	$'ipotenusa: cateto 1: errore di lettura: Is a directory\n'
+	$'ipotenusa: cateto 1: errore di lettura: si tratta di una directory\n'
 
 exit "$failed"
