@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 /* Runs a program with a file as its standard input, so that hyperfine can
  * time a whole run without a shell between them.  With no program, it only
  * opens the file and exits: the cost of the launcher itself.

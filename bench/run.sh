@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: ISC
 # Benchmarks of ipotenusa: the cost of a whole run against /bin/true, its
 # instruction count, and its time and memory on inputs that grow.  Builds
 # what it measures (Release) and prints a Markdown table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 /* The reference for reading speed: the dialogue read with scanf("%d"), as
  * the plainest C program would.  Only its reading is measured. */
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # 64-bit ARM Linux: cmake --preset aarch64
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(cross_triple aarch64-linux-gnu)

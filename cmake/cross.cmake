@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # Common part of the cross toolchain files: Debian's cross compiler for
 # ${cross_triple}, with its tests run under qemu's user-mode ${cross_qemu}.
 

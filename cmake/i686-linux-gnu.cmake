@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # 32-bit x86 Linux: cmake --preset i686
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(cross_triple i686-linux-gnu)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: ISC
 # 32-bit big-endian PowerPC Linux: cmake --preset powerpc
 set(CMAKE_SYSTEM_PROCESSOR powerpc)
 set(cross_triple powerpc-linux-gnu)

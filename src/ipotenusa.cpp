@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // ipotenusa: asks for the two legs of a right triangle and prints the
 // hypotenuse, truncated to a whole number.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Integer square root of a 64-bit unsigned number, shared by the program and
 // its tests so that both check the very same code.
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: ISC
 # Runs the program on random inputs made by the oracle and compares its
 # standard output, standard error and exit status with the oracle's.
 #

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: ISC
 # Reads and writes that fail or stop half-way, made on demand by strace's
 # fault injection: the Nth read or write of the program returns an error
 # instead of reaching the kernel.  The inputs are files laid out so that the

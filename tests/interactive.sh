@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: ISC
 # Talks to the program as a person or a script would: each leg is written
 # only once its prompt has arrived, and the input stays open until the
 # answer is in, so a prompt that is not flushed before the program waits for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Every square that two 32-bit legs can add up to, and the number just below
 // it: for every k from 0 to 3037000499, the root of k*k is k and the root of
 // k*k - 1 is k - 1.  The range is split over all the machine's cores.  It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // The defining property of the integer square root, h*h <= s < (h+1)*(h+1),
 // around every power of two and at both ends of the 64-bit range.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 // Makes random inputs for ipotenusa, with what it must write for each, by
 // means that share nothing with the program: the whole input is held in a
 // string, each leg is read with strtoll and an explicit range check, and the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: ISC
 # Runs one case of a dialogue table through the program and compares every
 # byte of its standard output and standard error, and its exit status.
 #

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: ISC
 # The program's standard streams beyond the dialogue table: inputs that cross
 # the read buffer, what is left unread for the next reader, and reads and
 # writes that fail.
