@@ -84,6 +84,28 @@ for injection in read:error=EINTR write:error=EINTR read:error=EAGAIN write:erro
 	fault "${injection/:error=/_}" "$injection" 1 0 "$title$p1$p2$result" ''
 done
 
+# Each reason a user can meet has its Italian text; any other keeps the C
+# library's.
+printf '3\n4\n' >"$tmp/in"
+while IFS=: read -r errno text; do
+	fault "reason_$errno" "read:error=$errno" 1 1 "$title$p1"$'\n' \
+		"ipotenusa: cateto 1: errore di lettura: $text"$'\n'
+done <<'END'
+EACCES:permesso negato
+EBADF:descrittore di file non valido
+EDQUOT:quota del disco superata
+EFBIG:file troppo grande
+EINVAL:argomento non valido
+EIO:errore di input/output
+EISDIR:si tratta di una directory
+ENOSPC:spazio esaurito sul dispositivo
+ENXIO:dispositivo o indirizzo inesistente
+EPIPE:pipe interrotta
+ENOMEM:Cannot allocate memory
+END
+fault reason_write_EPIPE write:error=EPIPE 1 1 '' \
+	$'ipotenusa: errore di scrittura: pipe interrotta\n'
+
 # A write that writes nothing would be tried for ever: it is a failure.
 fault write_returns_0 write:retval=0 1 1 '' \
 	$'ipotenusa: errore di scrittura: spazio esaurito sul dispositivo\n'
