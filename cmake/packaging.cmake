@@ -93,6 +93,12 @@ else()
                             log -1 --format=%ct
                     OUTPUT_VARIABLE ipotenusa_epoch
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # Every commit adds a line here: a build after a commit configures
+    # again, so that its packages get the new time.
+    if(EXISTS ${PROJECT_SOURCE_DIR}/.git/logs/HEAD)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                   ${PROJECT_SOURCE_DIR}/.git/logs/HEAD)
+    endif()
   endif()
   if(NOT ipotenusa_epoch MATCHES "^[0-9]+$")
     # Days from 1970-01-01 to the NEWS date, by the proleptic Gregorian
