@@ -76,30 +76,30 @@ struct Message {
 	void add(const char *s) { add(s, std::strlen(s)); }
 };
 
+// poll(2) on one descriptor, tried again when a signal interrupts it: the
+// number of ready descriptors, or -1 with errno set.
+int poll_one(int fd, short events, int timeout)
+{
+	pollfd p = {fd, events, 0};
+	int n;
+	while ((n = ::poll(&p, 1, timeout)) < 0 && errno == EINTR) {
+	}
+	return n;
+}
+
 // Waits, however long it takes, until fd is ready for events; a descriptor
 // left non-blocking by whoever started the program makes read and write
 // fail with EAGAIN instead of waiting themselves.
 bool wait_for(int fd, short events)
 {
-	pollfd p = {fd, events, 0};
-	while (::poll(&p, 1, -1) < 0) {
-		if (errno != EINTR)
-			return false;
-	}
-	return true;
+	return poll_one(fd, events, -1) > 0;
 }
 
 // Tells whether a read from fd would return at once.  A regular file always
 // would.
 bool ready(int fd)
 {
-	pollfd p = {fd, POLLIN, 0};
-	int n;
-	while ((n = ::poll(&p, 1, 0)) < 0) {
-		if (errno != EINTR)
-			return false;
-	}
-	return n > 0;
+	return poll_one(fd, POLLIN, 0) > 0;
 }
 
 bool would_block(int error)
