@@ -36,15 +36,18 @@ repeat() { # repeat N CHAR
 # fault NAME SYSCALL:FAULT N STATUS STDOUT STDERR: runs the program on
 # $tmp/in with its Nth read of standard input (or write of standard output)
 # made to fail by strace -e inject, and compares all it leaves.  A
-# dynamically linked program reads its libraries first: those reads are
-# counted on a first, untouched run and skipped.
+# dynamically linked program reads its libraries first: those calls are
+# counted once, on an untouched run, and skipped.
+declare -A before
 fault() {
 	local name=$1 syscall=${2%%:*} fd ok=1
 	[[ $syscall == read ]] && fd=0 || fd=1
-	strace -o "$tmp/trace" -e trace="$syscall" "$program" <"$tmp/in" >/dev/null 2>&1
-	local before
-	before=$(awk -v call="$syscall($fd," 'index($0, call) == 1 { print NR - 1; exit }' "$tmp/trace")
-	strace -o /dev/null -e inject="$2:when=$((before + $3))" "$program" \
+	if [[ -z ${before[$syscall]-} ]]; then
+		strace -o "$tmp/trace" -e trace="$syscall" "$program" <"$tmp/in" >/dev/null 2>&1
+		before[$syscall]=$(awk -v call="$syscall($fd," \
+			'index($0, call) == 1 { print NR - 1; exit }' "$tmp/trace")
+	fi
+	strace -o /dev/null -e inject="$2:when=$((before[$syscall] + $3))" "$program" \
 		<"$tmp/in" >"$tmp/out" 2>"$tmp/err"
 	local status=$?
 	printf '%s' "$5" >"$tmp/out.expected"

@@ -54,6 +54,15 @@ run() {
 	echo $? >"$tmp/status"
 }
 
+# same NAME FILE EXPECTED: compares FILE with the bytes EXPECTED.
+same() {
+	printf '%s' "$3" >"$2.expected"
+	if ! cmp -s "$2.expected" "$2"; then
+		failed=1
+		echo "$1: expected $(printf %q "$3"), got $(printf %q "$(head -c 200 "$2")")"
+	fi
+}
+
 # left_unread NAME FILE OFFSET EXPECTED: runs the program on FILE from
 # OFFSET on (dd moves the shared offset there) and compares what is left.
 left_unread() {
@@ -62,11 +71,7 @@ left_unread() {
 		"${program[@]}" >/dev/null 2>&1
 		cat
 	} <"$2" >"$tmp/rest"
-	printf '%s' "$4" >"$tmp/rest.expected"
-	if ! cmp -s "$tmp/rest.expected" "$tmp/rest"; then
-		failed=1
-		echo "$1: expected $(printf %q "$4") to be left unread, got $(printf %q "$(head -c 80 "$tmp/rest")")"
-	fi
+	same "$1" "$tmp/rest" "$4"
 }
 rest() { # rest NAME INPUT EXPECTED
 	printf '%s' "$2" >"$tmp/in"
@@ -133,11 +138,7 @@ rest rest_after_bad_sign $'3 -x\n' $'-x\n'
 twice() { # twice NAME INPUT EXPECTED_OUTPUT
 	printf '%s' "$2" >"$tmp/in"
 	{ "${program[@]}"; "${program[@]}"; } <"$tmp/in" >"$tmp/out" 2>/dev/null
-	printf '%s' "$3" >"$tmp/out.expected"
-	if ! cmp -s "$tmp/out.expected" "$tmp/out"; then
-		failed=1
-		echo "$1: expected $(printf %q "$3"), got $(printf %q "$(<"$tmp/out")")"
-	fi
+	same "$1" "$tmp/out" "$3"
 }
 twice two_runs_one_file $'3 4\n5 12\n' "${dialogue}${result}5"$'\n'"${dialogue}${result}13"$'\n'
 twice two_runs_after_out_of_range $'2147483648 3\n5 12\n' \
