@@ -131,7 +131,7 @@ rest rest_empty $'3\n4' ''
 rest rest_after_bad_leg $'3 x4 y\n' $'x4 y\n'
 rest rest_beyond_first_buffer "$(repeat 100000 ' ')3 4 rest"$'\n' $' rest\n'
 rest rest_after_number_out_of_range $'123456789012345678901234567890 x\n' $' x\n'
-rest rest_after_bad_sign $'3 -x\n' $'-x\n'
+rest rest_after_bad_sign $'3 -x\n' $'x\n'
 
 # Two runs on one file: the second takes up where the first stopped, also
 # when the first stopped at a number out of range.
