@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: ISC
-# Debian packages and tarballs: `cpack -G DEB` or `cpack -G TGZ` in a build
-# folder packs that build's binary, manual pages and documents.
+# Packages, made by cpack in a build folder: `cpack -G DEB` and `cpack -G TGZ`
+# pack that build's program, manual pages and documents; the target
+# package_source packs the sources.
 
 set(CPACK_PACKAGE_NAME ipotenusa)
 set(CPACK_PACKAGE_VENDOR "The ipotenusa authors")
-set(CPACK_PACKAGE_CONTACT "ipotenusa developers <ipotenusa-devel@example.org>")
+set(CPACK_PACKAGE_CONTACT "${IPOTENUSA_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "right triangle hypotenuse calculator (Italian dialogue)")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -13,14 +14,16 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "pair of 32-bit legs.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-
+set(CPACK_GENERATOR TGZ)
 # One tarball per architecture, so that the packages of several builds can
 # stand in one folder.
 set(CPACK_PACKAGE_FILE_NAME
     ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux-${CMAKE_SYSTEM_PROCESSOR})
 
-# The Debian name of the architecture the binary is built for; when cross
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
+
+# The Debian name of the architecture the program is built for; when cross
 # building, this is not the architecture of the machine that packs it.
 set(deb_arch_x86_64 amd64)
 set(deb_arch_AMD64 amd64)
@@ -37,16 +40,12 @@ else()
   message(WARNING "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}; "
                   "cpack -G DEB will use the packing machine's")
 endif()
-
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
-set(deb_install_scripts "")
 if(IPOTENUSA_STATIC)
-  # Debian's checks warn of a static binary; this one is static on purpose.
-  set(deb_install_scripts ${PROJECT_SOURCE_DIR}/packaging/deb-files.cmake)
-  # A static binary depends on nothing, but it holds a copy of the C
+  # A static program depends on nothing, but it holds a copy of the C
   # library, which Debian records as Built-Using: the glibc source version
   # of the libc.a that the compiler links.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.a
@@ -81,43 +80,56 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
-# The packages' timestamps: the caller's SOURCE_DATE_EPOCH, else the last
-# commit's time, else (in a release tarball) the release date in NEWS.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(ipotenusa_epoch $ENV{SOURCE_DATE_EPOCH})
-else()
-  set(ipotenusa_epoch "")
-  find_package(Git QUIET)
-  if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR}
-                            log -1 --format=%ct
-                    OUTPUT_VARIABLE ipotenusa_epoch
-                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    # Every commit adds a line here: a build after a commit configures
-    # again, so that its packages get the new time.
-    if(EXISTS ${PROJECT_SOURCE_DIR}/.git/logs/HEAD)
-      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                   ${PROJECT_SOURCE_DIR}/.git/logs/HEAD)
-    endif()
+# The Debian-only files, which packaging/stage.cmake puts into the .deb: the
+# licence in Debian's machine-readable format, and the release notes (which
+# NEWS writes as a Debian changelog) under this build's contact.
+file(READ LICENSE licence)
+string(REGEX REPLACE "^.*\n\n(Permission)" "\\1" permission "${licence}")
+string(REGEX REPLACE "\n+$" "" permission "${permission}")
+string(REPLACE "\n\n" "\n.\n" permission "${permission}")
+string(REPLACE "\n" "\n " permission "${permission}")
+file(CONFIGURE OUTPUT debian/copyright @ONLY CONTENT [[
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ipotenusa
+Upstream-Contact: @IPOTENUSA_CONTACT@
+
+Files: *
+Copyright: 2026 The ipotenusa authors
+License: ISC
+
+License: ISC
+ @permission@
+]])
+file(READ NEWS news)
+string(REGEX REPLACE "\n -- [^\n]*>  " "\n -- ${IPOTENUSA_CONTACT}  " news "${news}")
+file(WRITE ${PROJECT_BINARY_DIR}/debian/changelog "${news}")
+
+# The packages' timestamps: the caller's SOURCE_DATE_EPOCH when cpack runs,
+# else the last commit's time, else (in a release tarball) the release date.
+set(CPACK_IPOTENUSA_EPOCH ${IPOTENUSA_RELEASE_EPOCH})
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  execute_process(COMMAND ${GIT_EXECUTABLE} -c safe.directory=${PROJECT_SOURCE_DIR}
+                          -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                  OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(commit_time MATCHES "^[0-9]+$")
+    set(CPACK_IPOTENUSA_EPOCH ${commit_time})
   endif()
-  if(NOT ipotenusa_epoch MATCHES "^[0-9]+$")
-    # Days from 1970-01-01 to the NEWS date, by the proleptic Gregorian
-    # calendar (years start in March, so that leap days come last).
-    set(y ${release_year})
-    if(release_month LESS_EQUAL 2)
-      math(EXPR y "${y} - 1")
-      math(EXPR m "${release_month} + 9")
-    else()
-      math(EXPR m "${release_month} - 3")
-    endif()
-    math(EXPR days "365 * ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + (153 * ${m} + 2) / 5 + ${release_day} - 1 - 719468")
-    math(EXPR ipotenusa_epoch "${days} * 86400")
+  # Every commit adds a line here: a build after a commit configures
+  # again, so that its packages get the new time.
+  if(EXISTS ${PROJECT_SOURCE_DIR}/.git/logs/HEAD)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/.git/logs/HEAD)
   endif()
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/packaging/cpack-project.cmake.in
-               ${PROJECT_BINARY_DIR}/cpack-project.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-project.cmake)
 
-set(CPACK_GENERATOR TGZ)
+# What the scripts that cpack runs need to know.
+set(CPACK_IPOTENUSA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_IPOTENUSA_DEBIAN_DIR ${PROJECT_BINARY_DIR}/debian)
+set(CPACK_IPOTENUSA_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_IPOTENUSA_MANDIR ${CMAKE_INSTALL_MANDIR})
+set(CPACK_IPOTENUSA_STATIC ${IPOTENUSA_STATIC})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack-project.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/stage.cmake)
 
 include(CPack)

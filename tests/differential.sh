@@ -1,39 +1,23 @@
 #!/bin/bash
 # SPDX-License-Identifier: ISC
-# Runs the program on random inputs made by the oracle and compares its
-# standard output, standard error and exit status with the oracle's.
+# Runs the program on random inputs that the oracle (oracle.cpp) makes, each
+# with the output, error and exit status it must give, found by means that
+# share nothing with the program, and compares them.
 #
-# usage: differential.sh SEED COUNT ORACLE PROGRAM [EMULATOR...]
+# usage: differential.sh SEED COUNT ORACLE COMMAND...
+# The oracle runs under the emulator of COMMAND, if any.
 
-set -u
-export LC_ALL=C
+seed=$1 count=$2 oracle=$3
+shift 3
+source "$(dirname "$0")/lib.sh"
 
-seed=$1 count=$2 oracle=$3 program=$4
-shift 4
-exec=("$@")
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
-"${exec[@]}" "$oracle" "$seed" "$count" "$tmp" || exit 2
-
-passed=0 failed=0
-for ((i = 0; i < count; i++)); do
-	"${exec[@]}" "$program" <"$tmp/$i.in" >"$tmp/out" 2>"$tmp/err"
-	echo $? >"$tmp/status"
-	if cmp -s "$tmp/$i.out" "$tmp/out" && cmp -s "$tmp/$i.err" "$tmp/err" &&
-		cmp -s "$tmp/$i.status" "$tmp/status"; then
-		((passed++))
-		continue
-	fi
-	((failed++))
-	if ((failed <= 5)); then
-		echo "seed $seed, case $i: input $(od -An -c "$tmp/$i.in")"
-		for f in out err status; do
-			cmp -s "$tmp/$i.$f" "$tmp/$f" ||
-				echo "  $f: expected $(printf %q "$(<"$tmp/$i.$f")"), got $(printf %q "$(<"$tmp/$f")")"
-		done
-	fi
+"${emulator[@]}" "$oracle" "$seed" "$count" "$tmp" || exit 2
+for ((i = 0; i < count && failures < 5; i++)); do
+	run "$tmp/$i.in"
+	before=$failures
+	for stream in status out err; do
+		same_files "seed $seed, case $i: $stream" "$tmp/$i.$stream" "$tmp/$stream"
+	done
+	((failures == before)) || echo "  input    $(quoted "$tmp/$i.in")"
 done
-echo "$passed passed, $failed failed"
-((failed == 0))
+finish
