@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: ISC
 # Run by `cmake --install` before it installs anything: writes down which of
-# the folders in ipotenusa_folders, and of their parents, do not exist yet,
-# so that uninstall removes those, once empty, and no other.  An earlier
+# the folders in ipotenusa_folders, and of all their parents, do not exist
+# yet, so that uninstall removes those, once empty, and no other.  As in
+# install_manifest.txt, the paths are written without DESTDIR.  An earlier
 # install's list is kept.
 
 set(made "")
@@ -9,16 +10,18 @@ if(EXISTS "${ipotenusa_made}")
   file(STRINGS "${ipotenusa_made}" made)
 endif()
 foreach(folder IN LISTS ipotenusa_folders)
-  if(IS_ABSOLUTE "${folder}")
-    set(path "$ENV{DESTDIR}")
-  else()
-    set(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  if(NOT IS_ABSOLUTE "${folder}")
+    set(folder "${CMAKE_INSTALL_PREFIX}/${folder}")
   endif()
   string(REPLACE "/" ";" parts "${folder}")
+  set(path "")
   foreach(part IN LISTS parts)
+    if(part STREQUAL "")
+      continue()
+    endif()
     string(APPEND path "/${part}")
     list(FIND made "${path}" known)
-    if(NOT IS_DIRECTORY "${path}" AND known LESS 0)
+    if(NOT IS_DIRECTORY "$ENV{DESTDIR}${path}" AND known LESS 0)
       list(APPEND made "${path}")
     endif()
   endforeach()

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: ISC
 # Removes the files that the last install put in place, as its
 # install_manifest.txt lists them, then the folders that installs made, as
-# install-folders.cmake wrote them down, if they are empty.
+# install-folders.cmake wrote them down, if they are empty.  Both lists
+# leave out DESTDIR, which applies here as it did to the install.
 #
 # usage: cmake -DMANIFEST=FILE -DFOLDERS=FILE -P uninstall.cmake
 
@@ -10,6 +11,7 @@ if(NOT EXISTS "${MANIFEST}")
 endif()
 file(STRINGS "${MANIFEST}" files)
 foreach(file IN LISTS files)
+  set(file "$ENV{DESTDIR}${file}")
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")
     message(STATUS "Removing ${file}")
     file(REMOVE "${file}")
@@ -20,6 +22,7 @@ if(EXISTS "${FOLDERS}")
   # Parents come before their children in the list.
   list(REVERSE folders)
   foreach(folder IN LISTS folders)
+    set(folder "$ENV{DESTDIR}${folder}")
     file(GLOB left "${folder}/*" "${folder}/.*")
     if(IS_DIRECTORY "${folder}" AND NOT left)
       message(STATUS "Removing ${folder}/")
