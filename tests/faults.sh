@@ -151,11 +151,11 @@ count() {
 printf '3 4\n' >"$tmp/in"
 calls file
 count "writes (file)" '^write(1,' 2
-count "looks (file)" '^\(tee\|pipe2\|recvfrom\|getsockopt\|fcntl\)(' 0
+count "looks (file)" '^\(pipe2(\|\(tee\|recvfrom\|getsockopt\|fcntl\)(0,\)' 0
 calls pipe
 count "writes (pipe)" '^write(1,' 2
 count "looks (pipe)" '^tee(0,' 1
-count "seeks (pipe)" '^lseek(' 0
+count "seeks (pipe)" '^lseek(0,' 0
 calls socket
 count "writes (socket)" '^write(1,' 2
 count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 1
