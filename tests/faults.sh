@@ -108,7 +108,7 @@ for refusal in EINVAL EOPNOTSUPP; do
 done
 # Refused while a word is quoted: the word is read from its first byte.
 { repeat 65530 ' '; printf 'abcdefghijklmnopqrst\n'; } >"$tmp/in"
-fault tee_refused_while_quoting pipe tee:error=EINVAL:when=2 -- \
+fault tee_refused_while_quoting full-pipe tee:error=EINVAL:when=2 -- \
 	1 "$stopped1" "$leg1$nan\"abcdefghijklmnop...\""$'\n'
 
 # Each reason a user can meet has its Italian text; any other keeps the C
