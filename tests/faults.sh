@@ -65,6 +65,14 @@ fault eio_inside_dropped_digits file read:error=EIO:when=2 -- 1 "$stopped1" "$le
 { printf '3'; repeat 70000 ' '; printf '4\n'; } >"$tmp/in"
 fault eio_at_leg_2 file read:error=EIO:when=2 -- 1 "$stopped2" "$leg2$eio"$'\n'
 fault eio_from_a_pipe pipe tee:error=EIO:when=1 -- 1 "$stopped1" "$leg1$eio"$'\n'
+# What the reads used before the error is taken, and nothing more.
+for kind in full-pipe socket; do
+	[[ $kind == full-pipe ]] && call=tee || call=recvfrom
+	printf '%s3 4 rest\n' "$(repeat 65536 ' ')" >"$tmp/in"
+	feed "$kind" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec cat' - \
+		strace -o /dev/null -e "inject=$call:error=EIO:when=2" "${program[@]}" >"$tmp/rest"
+	same "eio_from_a_$kind: what is left" $'3 4 rest\n' "$tmp/rest"
+done
 # The error is known before the quote is complete: only what has arrived is
 # quoted, also when the next read finds nothing yet.
 { repeat 65534 ' '; printf 'abcdef\n'; } >"$tmp/in"

@@ -76,7 +76,7 @@ check() {
 # full-pipe, which holds all of them before COMMAND starts (as bash gives a
 # here-string), so that what has arrived does not depend on timing; fifo;
 # or socket, a stream socket whose other end shuts down once it has written
-# them.
+# them, most of them before COMMAND starts.
 feed() {
 	local kind=$1 file=$2
 	shift 2
@@ -111,9 +111,23 @@ feed() {
 		return "$1"
 		;;
 	socket)
-		perl -MSocket -e '
+		# All of FILE is written before COMMAND starts when the socket
+		# holds it, the rest while COMMAND reads.
+		perl -MSocket -MFcntl -e '
 			my $file = shift;
+			open(my $in, "<", $file) or die "$file: $!";
+			binmode $in;
+			my $data = do { local $/; <$in> };
 			socketpair(my $ours, my $theirs, AF_UNIX, SOCK_STREAM, 0) or die "socketpair: $!";
+			$SIG{PIPE} = "IGNORE";
+			fcntl($ours, F_SETFL, O_NONBLOCK) or die "fcntl: $!";
+			my $done = 0;
+			while ($done < length $data) {
+				my $n = syswrite($ours, $data, length($data) - $done, $done);
+				last unless $n;
+				$done += $n;
+			}
+			fcntl($ours, F_SETFL, 0) or die "fcntl: $!";
 			my $pid = fork() // die "fork: $!";
 			if ($pid == 0) {
 				close $ours;
@@ -122,10 +136,9 @@ feed() {
 				exec @ARGV or die "exec: $!";
 			}
 			close $theirs;
-			$SIG{PIPE} = "IGNORE";
-			open(my $in, "<", $file) or die "$file: $!";
-			while (sysread($in, my $chunk, 65536)) {
-				last unless defined syswrite($ours, $chunk);
+			while ($done < length $data) {
+				my $n = syswrite($ours, $data, length($data) - $done, $done) or last;
+				$done += $n;
 			}
 			shutdown($ours, 1);
 			waitpid($pid, 0);

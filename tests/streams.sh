@@ -39,6 +39,7 @@ for extra in 1 2 3 4 5 6 7 8; do
 	through "zeros_end_${extra}_into_last_read" 0 "$asked${result}5"$'\n' ''
 	{ repeat $((65536 + extra)) 7; printf ' 3 4\n'; } >"$tmp/in"
 	through "digits_end_${extra}_into_last_read" 1 "$stopped1" "$leg1$range"$'\n'
+	left "digits_end_${extra}_into_last_read" file "$(repeat $((65536 + extra)) 7) 3 4"$'\n' $' 3 4\n'
 done
 
 # A number, a sign or a word cut anywhere by the end of the first buffer.
