@@ -195,6 +195,17 @@ pty_ctrl_d | pty_enter_then_ctrl_d)
 	fi
 	ends 1
 	;;
+pty_ctrl_d_twice)
+	# A leg sent with Ctrl-D, then Ctrl-D alone, which ends the input and
+	# the leg: the end, once seen, stays the end, and the second leg waits
+	# for nothing.
+	start
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'3\x04'
+	answer $'\x04'
+	expect "$p2$nl$leg2$ended$nl"
+	ends 1
+	;;
 pty_typed_ahead)
 	# A line typed before the prompt appears was echoed before it: its
 	# Enter ends none of the prompt's line.
