@@ -289,12 +289,13 @@ bool fill(bool wait)
 		in.pos = 0;
 		in.buf[in.len] = 0;
 	}
+	// On a terminal, a line typed before the prompt is written was echoed
+	// before it too, and its Enter ends none of the prompt's line.  It is
+	// asked before the write: an answer to the prompt can't come earlier.
+	const bool typed_ahead = wait && in.source == Source::terminal && out.len > 0 &&
+	                         poll_one(STDIN_FILENO, POLLIN, 0);
 	if (wait)
 		flush();
-	// On a terminal, a line typed before the prompt was written was echoed
-	// before it too, and its Enter ends none of the prompt's line.
-	const bool typed_ahead =
-	        wait && in.source == Source::terminal && poll_one(STDIN_FILENO, POLLIN, 0);
 	for (;;) {
 		const std::size_t had = in.len;
 		const ssize_t r = fetch(wait);
