@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: ISC
-# Common part of the cross toolchain files: Debian's cross compiler for
+# What the cross toolchain files share: Debian's cross compiler for
 # ${cross_triple}, with its tests run under qemu's user-mode ${cross_qemu}.
 
 set(CMAKE_SYSTEM_NAME Linux)

@@ -24,7 +24,7 @@ asked=$title$p1$p2
 result="L'ipotenusa risulta "
 stopped1=$title$p1$'\n'
 stopped2=$asked$'\n'
-# The diagnostics' parts: "$leg1$nan" and the quoted word, "$leg2$range".
+# The diagnostics are built from these: "$leg1$nan" and the quoted word, "$leg2$range".
 leg1='ipotenusa: cateto 1: '
 leg2='ipotenusa: cateto 2: '
 nan='atteso un numero intero, trovato '
