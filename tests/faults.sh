@@ -170,15 +170,8 @@ count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 1
 
 # A word on a pipe held open, read plainly (tee refused), after an EINTR
 # that errno still holds: reported at once, without spinning on poll.
-mkfifo "$tmp/fifo"
-timeout 20 strace -o "$tmp/trace" -e inject=tee:error=EINVAL -e inject=read:error=EINTR:when=$((reads_before + 1)) \
-	"${program[@]}" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
-pid=$!
-exec {writer}>"$tmp/fifo"
-printf abc >&"$writer"
-wait "$pid"
-echo $? >"$tmp/status"
-exec {writer}>&-
+held_open 'printf abc' strace -o "$tmp/trace" -e inject=tee:error=EINVAL \
+	-e "inject=read:error=EINTR:when=$((reads_before + 1))" "${program[@]}"
 check word_on_an_open_pipe_after_EINTR 1 "$stopped1" "$leg1$nan\"abc\""$'\n'
 count "word_on_an_open_pipe_after_EINTR: polls" '^poll(' 1
 

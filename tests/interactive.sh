@@ -33,12 +33,7 @@ start() {
 		nl=$'\n'
 		;;
 	nonblocking_*)
-		coproc talk {
-			exec perl -MFcntl -e 'for my $fh (*STDIN, *STDOUT) {
-				fcntl($fh, F_SETFL, fcntl($fh, F_GETFL, 0) | O_NONBLOCK) or die "fcntl: $!";
-			}
-			exec @ARGV or die "exec: $!"' "${program[@]}" 2>&1
-		}
+		coproc talk { nonblocking "${program[@]}" 2>&1; }
 		nl=$'\n'
 		;;
 	pty_*)
@@ -87,20 +82,6 @@ ends() {
 	exit 0
 }
 
-# fifo_run INPUT_COMMAND: runs the program on a FIFO that INPUT_COMMAND
-# (shell code) writes into and then holds open, standard output a file;
-# the program must end in time, while the FIFO is still open.
-fifo_run() {
-	mkfifo "$tmp/fifo"
-	timeout "$limit" "${program[@]}" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
-	pid=$!
-	exec {to}>"$tmp/fifo"
-	bash -c "$1" >&"$to"
-	wait "$pid"
-	echo $? >"$tmp/status"
-	exec {to}>&-
-}
-
 case $scenario in
 pipe_answers | nonblocking_answers)
 	start
@@ -133,14 +114,14 @@ pipe_word)
 	ends 1
 	;;
 fifo_word)
-	fifo_run 'printf abc'
+	held_open 'printf abc' "${program[@]}"
 	check "$scenario" 1 "$stopped1" "$leg1$nan\"abc\""$'\n'
 	;;
 fifo_word_beyond_64_kib)
 	# The pipe holds all of the word, past the first 64 KiB that one look
 	# shows: all 16 bytes are quoted.
-	fifo_run 'perl -e "fcntl(STDOUT, 1031, 1 << 20) or die \"F_SETPIPE_SZ: \$!\";
-		syswrite(STDOUT, \" \" x 65530 . \"abcdefghijklmnopqrst\")"'
+	held_open 'perl -e "fcntl(STDOUT, 1031, 1 << 20) or die \"F_SETPIPE_SZ: \$!\";
+		syswrite(STDOUT, \" \" x 65530 . \"abcdefghijklmnopqrst\")"' "${program[@]}"
 	check "$scenario" 1 "$stopped1" "$leg1$nan\"abcdefghijklmnop...\""$'\n'
 	;;
 pty_answers)

@@ -148,6 +148,32 @@ feed() {
 	esac
 }
 
+# nonblocking COMMAND...: runs COMMAND with its standard input and output
+# left non-blocking, as a careless caller may leave them.
+nonblocking() {
+	perl -MFcntl -e 'for my $fh (*STDIN, *STDOUT) {
+		fcntl($fh, F_SETFL, fcntl($fh, F_GETFL, 0) | O_NONBLOCK) or die "fcntl: $!";
+	}
+	exec @ARGV or die "exec: $!"' "$@"
+}
+
+# held_open WRITER COMMAND...: runs COMMAND, within 20 s, on a FIFO that the
+# shell code WRITER writes into and then holds open, so that the input has
+# not ended when COMMAND must answer; `check` compares what it left.
+held_open() {
+	local writer=$1 pid to
+	shift
+	rm -f "$tmp/fifo"
+	mkfifo "$tmp/fifo"
+	timeout 20 "$@" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
+	pid=$!
+	exec {to}>"$tmp/fifo"
+	bash -c "$writer" >&"$to"
+	wait "$pid"
+	echo $? >"$tmp/status"
+	exec {to}>&-
+}
+
 # left NAME KIND INPUT EXPECTED: after one run on INPUT, given as KIND, the
 # next reader of the same standard input must get EXPECTED.
 left() {

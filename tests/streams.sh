@@ -192,12 +192,6 @@ fi
 
 # Standard input and output left non-blocking by whoever started the
 # program, with the legs arriving slowly: the program waits for them.
-nonblocking() {
-	perl -MFcntl -e 'for my $fh (*STDIN, *STDOUT) {
-		fcntl($fh, F_SETFL, fcntl($fh, F_GETFL, 0) | O_NONBLOCK) or die "fcntl: $!";
-	}
-	exec @ARGV or die "exec: $!"' "$@"
-}
 { sleep 0.2; printf '3\n'; sleep 0.2; printf '4\n'; } |
 	nonblocking "${program[@]}" 2>"$tmp/err" | cat >"$tmp/out"
 echo "${PIPESTATUS[1]}" >"$tmp/status"
