@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: ISC
 # Runs the program on random inputs that the oracle (oracle.cpp) makes, each
 # with the output, error and exit status it must give, found by means that
-# share nothing with the program, and compares them.
+# share nothing with the program, and compares them.  The inputs go in turn
+# through a file, a pipe that holds them and a socket, whose reads differ.
 #
 # usage: differential.sh SEED COUNT ORACLE COMMAND...
 # The oracle runs under the emulator of COMMAND, if any.
@@ -11,13 +12,16 @@ seed=$1 count=$2 oracle=$3
 shift 3
 source "$(dirname "$0")/lib.sh"
 
-"${emulator[@]}" "$oracle" "$seed" "$count" "$tmp" || exit 2
+"${emulator[@]}" "$oracle" "$seed" "$count" "$tmp" || framework_failure_ "the oracle failed"
+kinds=(file full-pipe socket)
 for ((i = 0; i < count && failures < 5; i++)); do
-	run "$tmp/$i.in"
+	kind=${kinds[i % 3]}
+	feed "$kind" "$tmp/$i.in" "${program[@]}" >"$tmp/out" 2>"$tmp/err"
+	echo $? >"$tmp/status"
 	before=$failures
 	for stream in status out err; do
-		same_files "seed $seed, case $i: $stream" "$tmp/$i.$stream" "$tmp/$stream"
+		same_files "seed $seed, case $i ($kind): $stream" "$tmp/$i.$stream" "$tmp/$stream"
 	done
-	((failures == before)) || echo "  input    $(quoted "$tmp/$i.in")"
+	((failures == before)) || echo "  input    $(quoted "$tmp/$i.in" 1 200)"
 done
 finish

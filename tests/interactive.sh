@@ -3,49 +3,53 @@
 # Talks to the program as a person or a script would: each answer is written
 # only once its prompt has arrived, and the input stays open until the
 # program's reply is in, so that a prompt not written before the program
-# waits, or a read that waits for more than it needs, makes the scenario fail
+# waits, or a read that waits for more than it needs, makes the case fail
 # within its time limit instead of hanging.
 #
-# usage: interactive.sh SCENARIO COMMAND...
+# usage: interactive.sh CASE COMMAND...
 #   pipe_*         standard input and output are pipes;
 #   nonblocking_*  the same, left non-blocking by whoever started the program;
 #   pty_*          a pseudo-terminal (through script(1)), which echoes each
-#                  answer on the prompt's line;
+#                  answer on the prompt's line unless it is told not to;
 #   fifo_*         standard input a FIFO held open, standard output a file.
 
-scenario=$1
+case=$1
 shift
 source "$(dirname "$0")/lib.sh"
 limit=20
+# A terminal echoes what is typed, unless a case says it does not.
+echoes=yes
 
-fail() {
-	echo "FAIL $scenario: $*"
+# failed WHAT: the case fails here, and the program is stopped.
+failed() {
+	failures=$((failures + 1))
+	echo "FAIL $case: $*"
 	[[ -n ${pid-} ]] && kill "$pid" 2>/dev/null
-	exit 1
+	finish
 }
 
-# start [SHELL_PREFIX]: starts the program as a coprocess, on pipes or, for
-# pty_*, in a terminal, where SHELL_PREFIX (shell code) comes before it.
+# start [SHELL_PREFIX [WRAPPER...]]: starts the program as a coprocess, on
+# pipes or, for pty_*, in a terminal, where SHELL_PREFIX (shell code) comes
+# before it and WRAPPER runs it.
 start() {
-	case $scenario in
+	case $case in
 	pipe_*)
 		coproc talk { exec "${program[@]}" 2>&1; }
 		nl=$'\n'
 		;;
 	nonblocking_*)
-		coproc talk { nonblocking "${program[@]}" 2>&1; }
+		coproc talk { "${helper[@]}" nonblocking "${program[@]}" 2>&1; }
 		nl=$'\n'
 		;;
 	pty_*)
-		command -v script >/dev/null || skip "script(1) is missing"
+		command -v script >/dev/null || skip_ "script(1) is missing"
 		local command
-		printf -v command '%q ' "${program[@]}"
+		printf -v command '%q ' "${@:2}" "${program[@]}"
 		command="${1-}exec $command"
 		coproc talk { exec script --quiet --return --command "$command" /dev/null; }
 		# The terminal turns every newline it writes into a carriage
 		# return and a newline, the echoed answers' too.
 		nl=$'\r\n'
-		echoes=1
 		;;
 	esac
 	# Bash forgets the coprocess's descriptors and pid when it ends: keep
@@ -59,31 +63,46 @@ start() {
 expect() {
 	local got
 	IFS= read -r -d '' -N "${#1}" -t "$limit" got <&"$from"
-	[[ $got == "$1" ]] || fail "expected $(printf %q "$1"), got $(printf %q "$got")"
+	printf '%s' "$got" >"$tmp/got"
+	same "$case: the program's output" "$1" "$tmp/got" || failed "the dialogue stopped there"
 }
 
 # answer TEXT: types TEXT; a terminal echoes it, but for Ctrl-D.
 answer() {
 	printf '%s' "$1" >&"$to"
 	local echo=${1//$'\x04'/}
-	[[ -z ${echoes-} ]] || expect "${echo//$'\n'/$nl}"
+	[[ $case != pty_* || $echoes != yes ]] || expect "${echo//$'\n'/$nl}"
 }
 
-# ends STATUS: closes the program's input, then expects the end of its
-# output and the exit status STATUS.
+# ends STATUS: waits, within the time limit, for the program to end by
+# itself, then closes its input and expects the end of its output and the
+# exit status STATUS.  (Closing the input first would have script(1) type
+# Ctrl-D, which a terminal outside canonical mode echoes.)
 ends() {
+	local i
+	for ((i = 0; i < limit * 20; i++)); do
+		kill -0 "$pid" 2>/dev/null || break
+		sleep 0.05
+	done
 	exec {to}>&-
 	local rest
 	IFS= read -r -d '' -t "$limit" rest <&"$from"
-	[[ -z $rest ]] || fail "unexpected output at the end: $(printf %q "$rest")"
+	[[ -z $rest ]] || failed "unexpected output at the end: $(printf %q "$rest")"
 	wait "$pid"
 	local status=$?
-	[[ $status == "$1" ]] || fail "exit status $status, expected $1"
-	exit 0
+	[[ $status == "$1" ]] || failed "exit status $status, expected $1"
 }
 
-case $scenario in
-pipe_answers | nonblocking_answers)
+# within MS: the time since `mark` must be under MS milliseconds.
+mark() {
+	marked=$(now_ms)
+}
+within() {
+	local took=$(($(now_ms) - marked))
+	((took < $1)) || failed "it took $took ms, more than $1"
+}
+
+case_pipe_answers() {
 	start
 	expect "$title$p1"
 	answer $'3\n'
@@ -91,10 +110,12 @@ pipe_answers | nonblocking_answers)
 	answer $'4\n'
 	expect "${result}5$nl"
 	ends 0
-	;;
-pipe_late_newline)
-	# The second leg is known when the newline comes, not when the input
-	# ends (a coprocess would wait for ever).
+}
+case_nonblocking_answers() { case_pipe_answers; }
+
+# The second leg is known when the newline comes, not when the input ends
+# (a coprocess would wait for ever).
+case_pipe_late_newline() {
 	start
 	expect "$title$p1"
 	answer '3 4'
@@ -103,28 +124,34 @@ pipe_late_newline)
 	answer $'\n'
 	expect "${result}5$nl"
 	ends 0
-	;;
-pipe_word)
-	# A word with no white space after it yet is reported at once, on a
-	# line of its own.
+}
+
+# A word with no white space after it yet is reported at once, on a line of
+# its own.
+case_pipe_word() {
 	start
 	expect "$title$p1"
 	answer abc
 	expect $'\n'"$leg1$nan\"abc\""$'\n'
 	ends 1
-	;;
-fifo_word)
+}
+
+case_fifo_word() {
 	held_open 'printf abc' "${program[@]}"
-	check "$scenario" 1 "$stopped1" "$leg1$nan\"abc\""$'\n'
-	;;
-fifo_word_beyond_64_kib)
-	# The pipe holds all of the word, past the first 64 KiB that one look
-	# shows: all 16 bytes are quoted.
-	held_open 'perl -e "fcntl(STDOUT, 1031, 1 << 20) or die \"F_SETPIPE_SZ: \$!\";
-		syswrite(STDOUT, \" \" x 65530 . \"abcdefghijklmnopqrst\")"' "${program[@]}"
-	check "$scenario" 1 "$stopped1" "$leg1$nan\"abcdefghijklmnop...\""$'\n'
-	;;
-pty_answers)
+	check "$case" 1 "$stopped1" "$leg1$nan\"abc\""$'\n'
+}
+
+# The pipe holds all of the word, past the first buffer that one look
+# shows: all 16 bytes are quoted.
+case_fifo_word_beyond_the_buffer() {
+	need_buffer_
+	((buffer + 14 <= 1 << 20)) || skip_ "a pipe can't hold more than one buffer here"
+	{ repeat $((buffer - 6)) ' '; printf abcdefghijklmnopqrst; } >"$tmp/word"
+	held_open "$(printf '%q ' "${helper[@]}" grow-and-write "$tmp/word")" "${program[@]}"
+	check "$case" 1 "$stopped1" "$leg1$nan\"abcdefghijklmnop...\""$'\n'
+}
+
+case_pty_answers() {
 	start
 	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
 	answer $'3\n'
@@ -132,79 +159,176 @@ pty_answers)
 	answer $'4\n'
 	expect "${result}5$nl"
 	ends 0
-	;;
-pty_word)
-	# The echoed Enter has ended the prompt's line already.
+}
+
+# Each prompt is written at once, with no wait for input typed ahead.
+case_pty_prompt_at_once() {
+	start
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	mark
+	answer $'3\n'
+	expect "$p2"
+	within 500
+	answer $'4\n'
+	expect "${result}5$nl"
+	ends 0
+}
+
+# The echoed Enter has ended the prompt's line already.
+case_pty_word() {
 	start
 	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
 	answer $'abc\n'
 	expect "$leg1$nan\"abc\"$nl"
 	ends 1
-	;;
-pty_both_on_one_line | pty_out_of_range_on_one_line)
-	# The Enter came before the second prompt, which it does not end.
+}
+
+# A decimal typed for the first leg is that leg's error.
+case_pty_decimal() {
 	start
 	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
-	if [[ $scenario == pty_both_on_one_line ]]; then
-		answer $'3 x\n'
-		expect "$p2$nl$leg2$nan\"x\"$nl"
-	else
-		answer $'3 99999999999\n'
-		expect "$p2$nl$leg2$range$nl"
-	fi
+	answer $'3,5\n'
+	expect "$leg1$nan\"3,5\"$nl"
 	ends 1
-	;;
-pty_word_then_ctrl_d)
-	# Ctrl-D sends the word without an Enter.
+}
+
+# The Enter came before the second prompt, which it does not end.
+case_pty_both_on_one_line() {
+	start
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'3 x\n'
+	expect "$p2$nl$leg2$nan\"x\"$nl"
+	ends 1
+}
+case_pty_out_of_range_on_one_line() {
+	start
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'3 99999999999\n'
+	expect "$p2$nl$leg2$range$nl"
+	ends 1
+}
+
+# Ctrl-D sends the word without an Enter.
+case_pty_word_then_ctrl_d() {
 	start
 	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
 	answer $'abc\x04'
 	expect "$nl$leg1$nan\"abc\"$nl"
 	ends 1
-	;;
-pty_ctrl_d | pty_enter_then_ctrl_d)
+}
+
+case_pty_ctrl_d() {
 	start
 	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
 	answer $'3\n'
 	expect "$p2"
-	if [[ $scenario == pty_ctrl_d ]]; then
-		answer $'\x04'
-		expect "$nl$leg2$ended$nl"
-	else
-		answer $'\n\x04'
-		expect "$leg2$ended$nl"
-	fi
+	answer $'\x04'
+	expect "$nl$leg2$ended$nl"
 	ends 1
-	;;
-pty_ctrl_d_twice)
-	# A leg sent with Ctrl-D, then Ctrl-D alone, which ends the input and
-	# the leg: the end, once seen, stays the end, and the second leg waits
-	# for nothing.
+}
+case_pty_enter_then_ctrl_d() {
+	start
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'3\n'
+	expect "$p2"
+	answer $'\n\x04'
+	expect "$leg2$ended$nl"
+	ends 1
+}
+
+# Blanks sent with Ctrl-D, an Enter and Ctrl-D typed at once: the Enter
+# ended the line, and no empty line comes before the message.
+case_pty_blanks_enter_ctrl_d() {
+	start
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'  \x04\n\x04'
+	expect "$leg1$ended$nl"
+	ends 1
+}
+
+# A leg sent with Ctrl-D, then Ctrl-D alone, which ends the input and the
+# leg: the end, once seen, stays the end, and the second leg waits for
+# nothing.
+case_pty_ctrl_d_twice() {
 	start
 	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
 	answer $'3\x04'
 	answer $'\x04'
 	expect "$p2$nl$leg2$ended$nl"
 	ends 1
-	;;
-pty_typed_ahead)
-	# A line typed before the prompt appears was echoed before it: its
-	# Enter ends none of the prompt's line.
+}
+
+# A line typed before the prompt appears was echoed before it: its Enter
+# ends none of the prompt's line.
+case_pty_typed_ahead() {
 	start 'sleep 1; '
 	answer $'abc\n'
 	expect "Calcolatore di teorema di Pitagora$nl$nl$p1$nl$leg1$nan\"abc\"$nl"
 	ends 1
-	;;
-pty_file_input)
-	# Nothing is echoed when standard input is a file.
+}
+
+# Nothing is echoed when standard input is a file.
+case_pty_file_input() {
 	printf 'abc\n' >"$tmp/in"
 	start "exec <$(printf %q "$tmp/in"); "
 	expect "Calcolatore di teorema di Pitagora$nl$nl$p1$nl$leg1$nan\"abc\"$nl"
 	ends 1
-	;;
-*)
-	echo "unknown scenario $scenario" >&2
-	exit 2
-	;;
-esac
-finish
+}
+
+# A terminal that does not echo: the program ends the prompt's line.
+case_pty_no_echo() {
+	echoes=no
+	start 'stty -echo; '
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'x\n'
+	expect "$nl$leg1$nan\"x\"$nl"
+	ends 1
+}
+# Outside canonical mode the Enter is echoed as ^J, which ends no line.
+case_pty_noncanonical() {
+	echoes=no
+	start 'stty -icanon; '
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'3\n'
+	expect "3^J$p2"
+	answer x
+	expect "x$nl$leg2$nan\"x\"$nl"
+	ends 1
+}
+
+# Standard input the terminal, standard output a file, a pipe or another
+# terminal: the Enter echoed on the terminal ends no line of standard
+# output, so the program ends it there.
+case_pty_output_elsewhere() {
+	local into
+	for into in file pipe; do
+		rm -f "$tmp/screen" "$tmp/output"
+		if [[ $into == file ]]; then
+			start "exec >$(printf %q "$tmp/screen"); "
+		else
+			mkfifo "$tmp/output" || framework_failure_ mkfifo
+			cat "$tmp/output" >"$tmp/screen" &
+			start "exec >$(printf %q "$tmp/output"); "
+		fi
+		answer $'x\n'
+		expect "$leg1$nan\"x\"$nl"
+		ends 1
+		wait
+		same "$case ($into)" "$stopped1" "$tmp/screen"
+	done
+	start "exec >$(printf %q "$tmp/screen"); "
+	answer $'3\n'
+	answer $'4\n'
+	ends 0
+	same "$case (file, both legs)" "$asked${result}5"$'\n' "$tmp/screen"
+}
+case_pty_other_terminal() {
+	start '' "${helper[@]}" other-terminal "$tmp/screen"
+	answer $'x\n'
+	expect "$leg1$nan\"x\"$nl"
+	ends 1
+	same "$case: the other terminal" $'Calcolatore di teorema di Pitagora\r\n\r\nDimensioni cateto 1=\r\n' \
+		"$tmp/screen"
+}
+
+run_case "$case"

@@ -3,9 +3,9 @@
 // a fault: its defining property h*h <= s < (h+1)*(h+1) around every power of
 // two and at both ends of the 64-bit range (edges), and the root of k*k and
 // of k*k - 1 for each k of a range (squares).  All squares from k = 0 to
-// 3037000499 are every sum that two 32-bit legs can make; near the top the
-// floating first guess is most often wrong, and on x87 in both directions,
-// so the check also counts its wrong guesses.
+// 3037000499 are every sum that two 32-bit legs can make.  Above 2^53 the
+// floating first guess is often one off, on x87 in both directions, so the
+// check also counts its wrong guesses.
 //
 // usage: isqrt_check edges
 //        isqrt_check squares FIRST LAST [THREADS]

@@ -1,19 +1,73 @@
 # SPDX-License-Identifier: ISC
-# Sourced by every test script: a temporary folder, the program's texts, ways
-# to give it each kind of standard input, and one comparison with one failure
-# format.  A script takes its own arguments first and the command that runs
-# the program last: PROGRAM, or EMULATOR... PROGRAM for a cross build.  Each
-# script exits 0 when every case passed, 1 when one failed, 77 when it can't
-# run here.
+# Sourced by every test script: the outcomes, a temporary folder, the
+# program's texts, the kinds of standard input, and one comparison with one
+# failure format.  A script takes its own arguments first and the command
+# that runs the program last: PROGRAM, or EMULATOR... PROGRAM for a cross
+# build.  It exits 0 when every check passed, 1 when one failed, 77 when it
+# can't run here (ctest counts that as skipped) and 99 when its own set-up
+# failed, which says nothing of the program.  KEEP=yes keeps the temporary
+# folder and says where it is.
 
 set -u
 export LC_ALL=C
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+framework_failure_() {
+	echo "set-up failed: $*"
+	exit 99
+}
+skip_() {
+	echo "skipped: $*"
+	exit 77
+}
+
+tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+helper=(perl "$tests_dir/helper.pl")
+tmp=$(mktemp -d) || framework_failure_ "no temporary folder"
+cleanup_() {
+	if [[ ${KEEP-} == yes ]]; then
+		echo "kept $tmp"
+	else
+		rm -rf "$tmp"
+	fi
+}
+trap cleanup_ EXIT
 failures=0
+(($# > 0)) || framework_failure_ "no command that runs the program"
 program=("$@")
 emulator=("${program[@]:0:$#-1}")
+
+# need_buffer_: $buffer, the size of the program's input buffer, which ctest
+# passes from the build.  Tests that sit on a buffer's edge compute their
+# offsets from it.
+need_buffer_() {
+	buffer=${IPOTENUSA_INPUT_BUFFER-}
+	[[ $buffer =~ ^[1-9][0-9]*$ ]] ||
+		framework_failure_ "IPOTENUSA_INPUT_BUFFER (the build's input buffer size) is not set"
+}
+# native_only_ WHAT: skips where the program runs under an emulator.
+native_only_() {
+	((${#emulator[@]} == 0)) || skip_ "$* under an emulator"
+}
+
+# need_strace_: skips where strace can't trace the program, and sets
+# reads_before and writes_before: a dynamically linked program reads its
+# libraries, and may write, before main, so the Nth read of standard input
+# is read number N + $reads_before.
+need_strace_() {
+	command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null ||
+		skip_ "strace is missing or can't trace here"
+	# LeakSanitizer can't work under ptrace; a sanitized build is checked
+	# for leaks by the other tests.
+	export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+	strace -o "$tmp/trace" -e trace=read,write "${program[@]}" </dev/null >/dev/null 2>&1
+	before() { # before SYSCALL FD
+		awk -v call="$1(" -v first="$1($2," \
+			'index($0, first) == 1 { print n + 0; exit } index($0, call) == 1 { n++ }' "$tmp/trace"
+	}
+	reads_before=$(before read 0)
+	writes_before=$(before write 1)
+	[[ -n $reads_before && -n $writes_before ]] || framework_failure_ "no read or write in a trace"
+}
 
 # The dialogue's texts: a run that reads both legs writes "$asked$result"
 # and the number; a run stopped at leg 1 or 2 ends that prompt's line.
@@ -41,18 +95,40 @@ same() {
 	printf '%s' "$2" >"$tmp/expected"
 	same_files "$1" "$tmp/expected" "$3"
 }
-# same_files NAME EXPECTED_FILE FILE: the same for the bytes of a file.
+# same_files NAME EXPECTED_FILE FILE: the same for the bytes of a file.  A
+# short mismatch shows both whole; a long one, the sizes and the bytes
+# around the first difference.
 same_files() {
 	cmp -s "$2" "$3" && return 0
 	failures=$((failures + 1))
+	local size_expected size_got at
+	size_expected=$(wc -c <"$2")
+	size_got=$(wc -c <"$3")
 	echo "FAIL $1"
-	echo "  expected $(quoted "$2")"
-	echo "  got      $(quoted "$3")"
+	if ((size_expected <= 64 && size_got <= 64)); then
+		echo "  expected $(quoted "$2" 1 64)"
+		echo "  got      $(quoted "$3" 1 64)"
+		return 1
+	fi
+	at=$(cmp "$2" "$3" 2>&1)
+	if [[ $at =~ differ:\ byte\ ([0-9]+) ]]; then
+		at=${BASH_REMATCH[1]}
+	elif [[ $at =~ after\ byte\ ([0-9]+) ]]; then
+		at=$((BASH_REMATCH[1] + 1))
+	else
+		at=1
+	fi
+	local from=$((at > 24 ? at - 24 : 1))
+	echo "  expected $size_expected bytes, got $size_got; the first difference is byte $at"
+	echo "  expected from byte $from: $(quoted "$2" "$from" 48)"
+	echo "  got      from byte $from: $(quoted "$3" "$from" 48)"
 	return 1
 }
-quoted() { # the last 160 bytes of a file, as bash quotes them
+# quoted FILE FROM COUNT: COUNT bytes of FILE from byte FROM (counted from
+# 1), as bash quotes them.
+quoted() {
 	local text
-	text=$(tail -c 160 "$1" && echo .)
+	text=$(tail -c "+$2" "$1" | head -c "$3" && echo .)
 	printf '%q' "${text%.}"
 }
 
@@ -78,100 +154,52 @@ check() {
 # or socket, a stream socket whose other end shuts down once it has written
 # them, most of them before COMMAND starts.
 feed() {
-	local kind=$1 file=$2
+	local kind=$1 file=$2 status
 	shift 2
 	case $kind in
 	file) "$@" <"$file" ;;
 	pipe) cat "$file" | "$@" ;;
-	full-pipe)
-		perl -e '
-			my $file = shift;
-			open(my $in, "<", $file) or die "$file: $!";
-			binmode $in;
-			my $data = do { local $/; <$in> };
-			length($data) <= 1 << 20 or die "$file: larger than a pipe can hold";
-			pipe(my $r, my $w) or die "pipe: $!";
-			fcntl($w, 1031, 1 << 20) or die "F_SETPIPE_SZ: $!";
-			for (my $done = 0; $done < length $data;) {
-				$done += syswrite($w, $data, length($data) - $done, $done) // die "write: $!";
-			}
-			close $w;
-			open(STDIN, "<&", $r) or die "dup: $!";
-			close $r;
-			exec @ARGV or die "exec: $!";
-		' "$file" "$@"
-		;;
+	full-pipe | socket) "${helper[@]}" "$kind" "$file" "$@" ;;
 	fifo)
 		rm -f "$tmp/fifo"
-		mkfifo "$tmp/fifo"
+		mkfifo "$tmp/fifo" || framework_failure_ mkfifo
 		cat "$file" >"$tmp/fifo" 2>/dev/null &
 		"$@" <"$tmp/fifo"
-		set -- $?
+		status=$?
 		wait
-		return "$1"
+		return "$status"
 		;;
-	socket)
-		# All of FILE is written before COMMAND starts when the socket
-		# holds it, the rest while COMMAND reads.
-		perl -MSocket -MFcntl -e '
-			my $file = shift;
-			open(my $in, "<", $file) or die "$file: $!";
-			binmode $in;
-			my $data = do { local $/; <$in> };
-			socketpair(my $ours, my $theirs, AF_UNIX, SOCK_STREAM, 0) or die "socketpair: $!";
-			$SIG{PIPE} = "IGNORE";
-			fcntl($ours, F_SETFL, O_NONBLOCK) or die "fcntl: $!";
-			my $done = 0;
-			while ($done < length $data) {
-				my $n = syswrite($ours, $data, length($data) - $done, $done);
-				last unless $n;
-				$done += $n;
-			}
-			fcntl($ours, F_SETFL, 0) or die "fcntl: $!";
-			my $pid = fork() // die "fork: $!";
-			if ($pid == 0) {
-				close $ours;
-				open(STDIN, "<&", $theirs) or die "dup: $!";
-				close $theirs;
-				exec @ARGV or die "exec: $!";
-			}
-			close $theirs;
-			while ($done < length $data) {
-				my $n = syswrite($ours, $data, length($data) - $done, $done) or last;
-				$done += $n;
-			}
-			shutdown($ours, 1);
-			waitpid($pid, 0);
-			exit($? & 127 ? 128 + ($? & 127) : $? >> 8);
-		' "$file" "$@"
-		;;
+	*) framework_failure_ "feed: no kind $kind" ;;
 	esac
-}
-
-# nonblocking COMMAND...: runs COMMAND with its standard input and output
-# left non-blocking, as a careless caller may leave them.
-nonblocking() {
-	perl -MFcntl -e 'for my $fh (*STDIN, *STDOUT) {
-		fcntl($fh, F_SETFL, fcntl($fh, F_GETFL, 0) | O_NONBLOCK) or die "fcntl: $!";
-	}
-	exec @ARGV or die "exec: $!"' "$@"
+	status=$?
+	((status != 99)) || framework_failure_ "feed $kind"
+	return "$status"
 }
 
 # held_open WRITER COMMAND...: runs COMMAND, within 20 s, on a FIFO that the
 # shell code WRITER writes into and then holds open, so that the input has
-# not ended when COMMAND must answer; `check` compares what it left.
+# not ended when COMMAND must answer; `check` compares what it left, and
+# $waited is how many milliseconds COMMAND ran once WRITER had written.
 held_open() {
-	local writer=$1 pid to
+	local writer=$1 pid to written
 	shift
 	rm -f "$tmp/fifo"
-	mkfifo "$tmp/fifo"
+	mkfifo "$tmp/fifo" || framework_failure_ mkfifo
 	timeout 20 "$@" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
 	pid=$!
 	exec {to}>"$tmp/fifo"
-	bash -c "$writer" >&"$to"
+	bash -c "$writer" >&"$to" || framework_failure_ "held_open: $writer"
+	written=$(now_ms)
 	wait "$pid"
 	echo $? >"$tmp/status"
+	waited=$(($(now_ms) - written))
 	exec {to}>&-
+}
+
+# now_ms: the time in milliseconds.
+now_ms() {
+	local now=${EPOCHREALTIME/[.,]/}
+	echo $((now / 1000))
 }
 
 # left NAME KIND INPUT EXPECTED: after one run on INPUT, given as KIND, the
@@ -182,15 +210,18 @@ left() {
 	same "$1 ($2): what is left" "$4" "$tmp/rest"
 }
 
-skip() {
-	echo "skipped: $*"
-	exit 77
-}
-
 finish() {
 	if ((failures > 0)); then
 		echo "$failures checks failed"
 		exit 1
 	fi
 	exit 0
+}
+
+# run_case NAME: runs the function case_NAME of the script, which ctest
+# registers as the test SCRIPT.NAME, and ends the script.
+run_case() {
+	declare -F "case_$1" >/dev/null || framework_failure_ "no case $1 in $0"
+	"case_$1"
+	finish
 }

@@ -69,7 +69,7 @@ std::string junk(Random &r)
 {
 	std::string s;
 	for (std::uint64_t n = 1 + r.below(20); n > 0; --n)
-		s += r.pick("+-.0123456789eExXabz\"\\\x01\x7f\xc3");
+		s += r.pick("+-.,0123456789eExXabz\"\\\x01\x7f\xc3");
 	return s;
 }
 
@@ -134,7 +134,8 @@ Expected run(const std::string &input)
 		const std::string leg = "ipotenusa: cateto " + std::to_string(n) + ": ";
 		while (std::isspace(static_cast<unsigned char>(*p)))
 			++p;
-		// Every failure ends the prompt's line: standard input is a file.
+		// Every failure ends the prompt's line: standard input is not a
+		// terminal.
 		if (*p == '\0') {
 			e.out += "\n";
 			e.err = leg + "input terminato\n";
@@ -157,6 +158,18 @@ Expected run(const std::string &input)
 		if (errno == ERANGE || v < -2147483648LL || v > 2147483647LL) {
 			e.out += "\n";
 			e.err = leg + "fuori intervallo (da -2147483648 a 2147483647)\n";
+			e.status = 1;
+			return e;
+		}
+		// A decimal point or comma and a digit right after the first leg
+		// are that leg's error.
+		if (n == 1 && (*end == ',' || *end == '.') &&
+		    std::isdigit(static_cast<unsigned char>(end[1]))) {
+			const char *w = end;
+			while (*w != '\0' && !std::isspace(static_cast<unsigned char>(*w)))
+				++w;
+			e.out += "\n";
+			e.err = leg + "atteso un numero intero, trovato " + quoted(std::string(p, w)) + "\n";
 			e.status = 1;
 			return e;
 		}

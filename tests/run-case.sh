@@ -17,7 +17,7 @@ while IFS= read -r line; do
 		break
 	fi
 done <"$table"
-[[ -n $row ]] || { echo "no case named $name in $table"; exit 2; }
+[[ -n $row ]] || framework_failure_ "no case named $name in $table"
 
 readarray -d $'\t' -t field < <(printf '%s' "$row")
 stdout=${field[2]-}

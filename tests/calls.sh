@@ -1,0 +1,111 @@
+#!/bin/bash
+# SPDX-License-Identifier: ISC
+# The system calls that a run makes, traced by strace and counted: each
+# kind of standard input is read the way meant for it, and nothing is asked
+# that the kind does not need.  Native builds only.
+#
+# usage: calls.sh CASE PROGRAM
+
+case=$1
+shift
+source "$(dirname "$0")/lib.sh"
+need_buffer_
+need_strace_
+
+# calls KIND: the system calls of a run on $tmp/in given as KIND, in
+# $tmp/trace, from the look at standard input on (what comes before is the
+# loader's).
+calls() {
+	feed "$1" "$tmp/in" strace -o "$tmp/trace.all" "${program[@]}" >/dev/null 2>&1
+	sed -n '/^newfstatat(0,/,$p' "$tmp/trace.all" >"$tmp/trace"
+	[[ -s $tmp/trace ]] || framework_failure_ "no fstat of standard input in the trace"
+}
+# count NAME PATTERN EXPECTED: how many calls in $tmp/trace match PATTERN.
+count() {
+	grep -c -- "$2" "$tmp/trace" >"$tmp/count"
+	same "$1" "$3"$'\n' "$tmp/count"
+}
+
+# Each text is written once, when the dialogue reaches it.  A pipe or a
+# socket is looked into once a leg; a file needs no look.
+case_each_kind() {
+	printf '3 4\n' >"$tmp/in"
+	calls file
+	count "writes (file)" '^write(1,' 3
+	count "looks (file)" '^\(pipe2(\|\(tee\|recvfrom\|getsockopt\|fcntl\)(0,\)' 0
+	count "give-backs (file)" '^lseek(0,' 2
+	calls pipe
+	count "writes (pipe)" '^write(1,' 3
+	count "looks (pipe)" '^tee(0,' 2
+	count "seeks (pipe)" '^lseek(0,' 0
+	calls socket
+	count "writes (socket)" '^write(1,' 3
+	count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 2
+}
+
+# A character device that is not a terminal is read like a file: no wait
+# for input typed ahead.
+case_dev_null() {
+	strace -o "$tmp/trace" "${program[@]}" </dev/null >/dev/null 2>&1
+	count "polls (/dev/null)" '^poll(' 0
+}
+
+# A pipe written after the program starts: the first look waits in tee, and
+# no look fails before it.
+case_late_pipe() {
+	printf '3 4\n' >"$tmp/in"
+	{ sleep 0.2; cat "$tmp/in"; } | strace -o "$tmp/trace.all" "${program[@]}" >/dev/null 2>&1
+	sed -n '/^newfstatat(0,/,$p' "$tmp/trace.all" >"$tmp/trace"
+	grep -m1 '^\(tee\|poll\)(' "$tmp/trace" | sed 's/ *= .*//; s/^tee(0, [0-9]*,/tee(0, N,/' >"$tmp/first"
+	same "late_pipe: the first look" "tee(0, N, $buffer, 0)"$'\n' "$tmp/first"
+	count "late_pipe: failed looks" '^tee(0, .* = -1' 0
+	count "late_pipe: polls" '^poll(' 0
+}
+
+# Reads and looks take pieces of the buffer's size.
+case_read_size() {
+	{ repeat $((3 * buffer)) ' '; printf '3 4\n'; } >"$tmp/in"
+	calls file
+	count "full reads (file)" "^read(0, .*, $buffer) *= $buffer\$" 3
+	calls full-pipe
+	count "full looks (pipe)" "^tee(0, [0-9]*, $buffer, 0) *= $buffer\$" 3
+}
+
+# Standard input's pipe is made larger once a look shows that it carries a
+# lot, and never for a small input; its size is asked first.
+case_pipe_growth() {
+	printf '3 4\n' >"$tmp/in"
+	calls pipe
+	count "growth (small input)" '^fcntl(0, F_SETPIPE_SZ' 0
+	{ repeat 1000000 ' '; printf '3 4\n'; } >"$tmp/in"
+	calls pipe
+	count "growth (1 MB)" '^fcntl(0, F_SETPIPE_SZ, 1048576)' 1
+	grep -m1 -o '^fcntl(0, F_[GS]ETPIPE_SZ' "$tmp/trace" >"$tmp/first"
+	same "growth (1 MB): the size is asked first" $'fcntl(0, F_GETPIPE_SZ\n' "$tmp/first"
+	# A pipe as large already (the helper makes a full pipe of 1 MiB) is
+	# left alone.
+	calls full-pipe
+	count "growth (1 MB in a pipe of 1 MiB)" '^fcntl(0, F_SETPIPE_SZ' 0
+}
+
+# A datagram socket is read plainly, never looked into.
+case_datagrams() {
+	"${helper[@]}" datagrams '3 4' rest -- strace -o "$tmp/trace" "${program[@]}" >"$tmp/out" 2>/dev/null
+	same datagrams "$asked${result}5"$'\n' "$tmp/out"
+	count "looks (datagrams)" 'MSG_PEEK' 0
+}
+
+# A full non-blocking standard output, drained once the program waits for
+# it: it waits in poll, not in a loop of writes, and writes once it can.
+case_full_nonblocking_output() {
+	printf '3 4\n' >"$tmp/in"
+	"${helper[@]}" drained-output "$tmp/drained" "$tmp/trace" \
+		strace -o "$tmp/trace" "${program[@]}" <"$tmp/in" 2>"$tmp/err"
+	(($? != 99)) || framework_failure_ "a full non-blocking output"
+	tail -c $((${#asked} + ${#result} + 2)) "$tmp/drained" >"$tmp/out"
+	same "full_nonblocking_output: written once drained" "$asked${result}5"$'\n' "$tmp/out"
+	count "full_nonblocking_output: waits on standard output" '^poll(\[{fd=1, events=POLLOUT}\]' 1
+	count "full_nonblocking_output: writes" '^write(1,' 4
+}
+
+run_case "$case"

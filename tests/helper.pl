@@ -1,0 +1,275 @@
+#!/usr/bin/perl
+# SPDX-License-Identifier: ISC
+# Makes the descriptors that the test scripts give the program, which the
+# shell can't make: a pipe that holds a whole input, stream and datagram
+# sockets, non-blocking descriptors, an output pipe with no reader, a
+# second terminal.  Each command runs COMMAND... on what it made and exits
+# with its status (128 plus the signal's number if a signal ended it).
+# A failure of the helper itself exits 99, which lib.sh reports as a set-up
+# failure, not as a fault of the program.
+#
+# usage: helper.pl ACTION [OPTION...] ARGUMENT... COMMAND...
+
+use strict;
+use warnings;
+use Fcntl;
+use POSIX ();
+use Socket;
+
+# Values of Linux's asm-generic headers, which Perl's modules do not export;
+# the helper runs on the build machine, where they hold.
+use constant {
+	F_SETPIPE_SZ => 1031,
+	F_GETPIPE_SZ => 1032,
+	SO_PEEK_OFF  => 42,
+	TIOCGPTN     => 0x80045430,
+	TIOCSPTLCK   => 0x40045431,
+	MIB          => 1 << 20,
+};
+
+$SIG{__DIE__} = sub {
+	print STDERR "helper.pl: $_[0]";
+	exit 99;
+};
+
+sub slurp {
+	my ($file) = @_;
+	open(my $in, "<", $file) or die "$file: $!\n";
+	binmode $in;
+	local $/;
+	return scalar <$in>;
+}
+
+sub write_all {
+	my ($fh, $data) = @_;
+	for (my $done = 0; $done < length $data;) {
+		my $n = syswrite($fh, $data, length($data) - $done, $done);
+		die "write: $!\n" unless defined $n;
+		$done += $n;
+	}
+}
+
+sub status {
+	my ($wait) = @_;
+	return $wait & 127 ? 128 + ($wait & 127) : $wait >> 8;
+}
+
+# Runs COMMAND in a child with standard input dup'ed from $fh, and returns
+# its status; the helper keeps $fh.
+sub run_on {
+	my ($fh, @command) = @_;
+	my $pid = fork() // die "fork: $!\n";
+	if ($pid == 0) {
+		open(STDIN, "<&", $fh) or die "dup: $!\n";
+		exec @command or die "exec $command[0]: $!\n";
+	}
+	waitpid($pid, 0);
+	return status($?);
+}
+
+my %actions;
+
+# full-pipe FILE COMMAND...: a pipe that holds all of FILE (at most 1 MiB)
+# before COMMAND starts, as bash gives a here-string.
+$actions{"full-pipe"} = sub {
+	my ($file, @command) = @_;
+	my $data = slurp($file);
+	length($data) <= MIB or die "$file: larger than a pipe can hold\n";
+	pipe(my $r, my $w) or die "pipe: $!\n";
+	fcntl($w, F_SETPIPE_SZ, MIB) or die "F_SETPIPE_SZ: $!\n";
+	write_all($w, $data);
+	close $w;
+	open(STDIN, "<&", $r) or die "dup: $!\n";
+	close $r;
+	exec @command or die "exec $command[0]: $!\n";
+};
+
+# socket [--peek-offset N] FILE COMMAND...: a stream socket whose other end
+# shuts down once it has written FILE, most of it before COMMAND starts.
+# With --peek-offset, the socket's SO_PEEK_OFF is set to N first.
+$actions{socket} = sub {
+	my $offset;
+	$offset = 0 + (shift, shift)[1] if $_[0] eq "--peek-offset";
+	my ($file, @command) = @_;
+	my $data = slurp($file);
+	socketpair(my $ours, my $theirs, AF_UNIX, SOCK_STREAM, 0) or die "socketpair: $!\n";
+	if (defined $offset) {
+		setsockopt($theirs, SOL_SOCKET, SO_PEEK_OFF, pack("i", $offset))
+		        or die "SO_PEEK_OFF: $!\n";
+	}
+	$SIG{PIPE} = "IGNORE";
+	fcntl($ours, F_SETFL, O_NONBLOCK) or die "fcntl: $!\n";
+	my $done = 0;
+	while ($done < length $data) {
+		my $n = syswrite($ours, $data, length($data) - $done, $done);
+		last unless $n;
+		$done += $n;
+	}
+	fcntl($ours, F_SETFL, 0) or die "fcntl: $!\n";
+	my $pid = fork() // die "fork: $!\n";
+	if ($pid == 0) {
+		close $ours;
+		open(STDIN, "<&", $theirs) or die "dup: $!\n";
+		close $theirs;
+		exec @command or die "exec $command[0]: $!\n";
+	}
+	close $theirs;
+	while ($done < length $data) {
+		my $n = syswrite($ours, $data, length($data) - $done, $done) or last;
+		$done += $n;
+	}
+	shutdown($ours, 1);
+	waitpid($pid, 0);
+	exit status($?);
+};
+
+# peek-offset: prints the SO_PEEK_OFF of the socket on standard input.
+$actions{"peek-offset"} = sub {
+	my $value = getsockopt(STDIN, SOL_SOCKET, SO_PEEK_OFF) // die "SO_PEEK_OFF: $!\n";
+	print unpack("i", $value), "\n";
+	exit 0;
+};
+
+# datagrams DATAGRAM... -- COMMAND...: a datagram socket that holds each
+# DATAGRAM as a message of its own.
+$actions{datagrams} = sub {
+	my @datagrams;
+	push @datagrams, shift while @_ && $_[0] ne "--";
+	shift;
+	socketpair(my $ours, my $theirs, AF_UNIX, SOCK_DGRAM, 0) or die "socketpair: $!\n";
+	defined send($ours, $_, 0) or die "send: $!\n" for @datagrams;
+	exit run_on($theirs, @_);
+};
+
+# nonblocking COMMAND...: standard input and output left non-blocking, as a
+# careless caller may leave them.
+$actions{nonblocking} = sub {
+	for my $fh (*STDIN, *STDOUT) {
+		fcntl($fh, F_SETFL, fcntl($fh, F_GETFL, 0) | O_NONBLOCK) or die "fcntl: $!\n";
+	}
+	exec @_ or die "exec $_[0]: $!\n";
+};
+
+# closed-output {default|ignored} COMMAND...: standard output a pipe whose
+# reader has gone, with SIGPIPE at its default or ignored; standard error
+# goes to /dev/null.
+$actions{"closed-output"} = sub {
+	my ($signal, @command) = @_;
+	$SIG{PIPE} = "IGNORE" if $signal eq "ignored";
+	pipe(my $r, my $w) or die "pipe: $!\n";
+	close $r;
+	open(STDOUT, ">&", $w) or die "dup: $!\n";
+	open(STDERR, ">", "/dev/null") or die "/dev/null: $!\n";
+	exec @command or die "exec $command[0]: $!\n";
+};
+
+# pipe-size [--size BYTES] REPORT FILE COMMAND...: a pipe (of BYTES, or the
+# system's default size) that a writer fills with FILE while COMMAND reads
+# it; once COMMAND has ended, the pipe's size goes into REPORT.  Exits 77 if
+# the pipe can't be given BYTES here.
+$actions{"pipe-size"} = sub {
+	my $size;
+	# A number, which fcntl passes as one (a string it passes as a pointer).
+	$size = 0 + (shift, shift)[1] if $_[0] eq "--size";
+	my ($report, $file, @command) = @_;
+	my $data = slurp($file);
+	pipe(my $r, my $w) or die "pipe: $!\n";
+	if (defined $size && !fcntl($w, F_SETPIPE_SZ, $size)) {
+		print "a pipe of $size bytes can't be made here: $!\n";
+		exit 77;
+	}
+	my $writer = fork() // die "fork: $!\n";
+	if ($writer == 0) {
+		close $r;
+		# The helper closes the pipe once COMMAND has ended: what
+		# COMMAND left unread can't be written, and need not be.
+		$SIG{PIPE} = "IGNORE";
+		eval { write_all($w, $data) };
+		exit 0;
+	}
+	close $w;
+	my $status = run_on($r, @command);
+	my $now = fcntl($r, F_GETPIPE_SZ, 0) // die "F_GETPIPE_SZ: $!\n";
+	close $r;
+	waitpid($writer, 0);
+	open(my $out, ">", $report) or die "$report: $!\n";
+	print $out "$now\n";
+	exit $status;
+};
+
+# grow-and-write FILE: makes the pipe on standard output 1 MiB and writes
+# FILE into it.
+$actions{"grow-and-write"} = sub {
+	my ($file) = @_;
+	fcntl(STDOUT, F_SETPIPE_SZ, MIB) or die "F_SETPIPE_SZ: $!\n";
+	write_all(*STDOUT, slurp($file));
+	exit 0;
+};
+
+# drained-output OUT TRACE COMMAND...: standard output a full non-blocking
+# pipe, drained into OUT only once TRACE (strace's output for COMMAND)
+# shows that COMMAND waits to write.
+$actions{"drained-output"} = sub {
+	my ($out, $trace, @command) = @_;
+	pipe(my $r, my $w) or die "pipe: $!\n";
+	fcntl($w, F_SETFL, fcntl($w, F_GETFL, 0) | O_NONBLOCK) or die "fcntl: $!\n";
+	1 while defined syswrite($w, "x" x 4096);
+	my $drainer = fork() // die "fork: $!\n";
+	if ($drainer == 0) {
+		close $w;
+		for (my $waited = 0; $waited < 400; ++$waited) {
+			open(my $t, "<", $trace) or next;
+			last if grep { /POLLOUT/ } <$t>;
+			select(undef, undef, undef, 0.05);
+		}
+		open(my $f, ">", $out) or die "$out: $!\n";
+		while (sysread($r, my $chunk, 65536)) {
+			print $f $chunk;
+		}
+		exit 0;
+	}
+	close $r;
+	open(STDOUT, ">&", $w) or die "dup: $!\n";
+	close $w;
+	my $pid = fork() // die "fork: $!\n";
+	if ($pid == 0) {
+		exec @command or die "exec $command[0]: $!\n";
+	}
+	waitpid($pid, 0);
+	my $status = status($?);
+	close STDOUT;
+	waitpid($drainer, 0);
+	exit $status;
+};
+
+# other-terminal OUT COMMAND...: standard output a terminal of its own,
+# another than standard input's; what COMMAND writes there goes into OUT.
+$actions{"other-terminal"} = sub {
+	my ($out, @command) = @_;
+	sysopen(my $master, "/dev/ptmx", O_RDWR | O_NOCTTY) or die "/dev/ptmx: $!\n";
+	my $unlock = pack("i", 0);
+	ioctl($master, TIOCSPTLCK, $unlock) or die "TIOCSPTLCK: $!\n";
+	my $number = pack("i", 0);
+	ioctl($master, TIOCGPTN, $number) or die "TIOCGPTN: $!\n";
+	my $name = "/dev/pts/" . unpack("i", $number);
+	sysopen(my $slave, $name, O_RDWR | O_NOCTTY) or die "$name: $!\n";
+	my $pid = fork() // die "fork: $!\n";
+	if ($pid == 0) {
+		close $master;
+		open(STDOUT, ">&", $slave) or die "dup: $!\n";
+		exec @command or die "exec $command[0]: $!\n";
+	}
+	close $slave;
+	waitpid($pid, 0);
+	my $status = status($?);
+	open(my $f, ">", $out) or die "$out: $!\n";
+	# Once the last slave has closed, a read of what is left ends in EIO.
+	while (sysread($master, my $chunk, 65536)) {
+		print $f $chunk;
+	}
+	exit $status;
+};
+
+my $action = shift // die "usage: helper.pl ACTION ARGUMENT...\n";
+my $run = $actions{$action} // die "no action $action\n";
+$run->(@ARGV);

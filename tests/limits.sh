@@ -1,0 +1,90 @@
+#!/bin/bash
+# SPDX-License-Identifier: ISC
+# The program in the environments a caller may give it: arguments it
+# ignores, the smallest stack, few descriptors, non-blocking descriptors,
+# legs that arrive in pieces, input that can't be read, and the size of
+# standard input's pipe, which it may only make larger.
+#
+# usage: limits.sh CASE COMMAND...
+
+case=$1
+shift
+source "$(dirname "$0")/lib.sh"
+need_buffer_
+
+case_arguments_ignored() {
+	printf '3 4\n' >"$tmp/in"
+	run "$tmp/in" --help -x 9
+	check arguments_ignored 0 "$asked${result}5"$'\n' ''
+}
+
+# The smallest stack a shell allows.  The limit holds the arguments and the
+# environment too, so the program gets a small, fixed environment.  Under an
+# emulator the limit is the emulator's own, which it does not survive.
+case_stack_16_kib() {
+	native_only_ "a 16 KiB stack"
+	printf '3 4\n' >"$tmp/in"
+	env -i /bin/sh -c 'ulimit -s 16 && exec "$0"' "${program[@]}" <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
+	echo $? >"$tmp/status"
+	check stack_16_kib 0 "$asked${result}5"$'\n' ''
+}
+
+# A pipe read through many looks, with descriptors for only one pipe of the
+# program's own: a look must not cost a descriptor.
+case_many_looks_few_descriptors() {
+	native_only_ "a limit on descriptors"
+	{ repeat $((8 * buffer)) ' '; printf '300 400 rest\n'; } >"$tmp/in"
+	feed full-pipe "$tmp/in" bash -c '(ulimit -n 8 && exec "$@") >"$0" 2>&1; exec cat' \
+		"$tmp/out" "${program[@]}" >"$tmp/rest"
+	same many_looks_few_descriptors "$asked${result}500"$'\n' "$tmp/out"
+	same "many_looks_few_descriptors: what is left" $' rest\n' "$tmp/rest"
+}
+
+# Standard input and output left non-blocking by whoever started the
+# program, with the legs arriving slowly: the program waits for them.
+case_nonblocking() {
+	{ sleep 0.2; printf '3\n'; sleep 0.2; printf '4\n'; } |
+		"${helper[@]}" nonblocking "${program[@]}" 2>"$tmp/err" | cat >"$tmp/out"
+	echo "${PIPESTATUS[1]}" >"$tmp/status"
+	check nonblocking_pipes 0 "$asked${result}5"$'\n' ''
+}
+
+# A leg that arrives in pieces is read whole.
+case_legs_in_pieces() {
+	{ printf 1; sleep 0.1; printf '2 -'; sleep 0.1; printf 5; sleep 0.1; printf '\n'; } |
+		"${program[@]}" >"$tmp/out" 2>"$tmp/err"
+	same legs_in_pieces "$asked${result}13"$'\n' "$tmp/out"
+}
+
+# Input that can't be read is a failure, not the end of the input.
+case_directory() {
+	run /
+	check stdin_a_directory 1 "$stopped1" "${leg1}errore di lettura: si tratta di una directory"$'\n'
+}
+
+# pipe_size NAME INPUT_FILE EXPECTED [SIZE]: the size of standard input's
+# pipe (made SIZE bytes first) after a run that reads INPUT_FILE.
+pipe_size() {
+	"${helper[@]}" pipe-size ${4:+--size "$4"} "$tmp/size" "$2" "${program[@]}" >"$tmp/out" 2>&1
+	case $? in
+	77) skip_ "$(cat "$tmp/out")" ;;
+	99) framework_failure_ "$(cat "$tmp/out")" ;;
+	esac
+	same "$1: the pipe's size" "$3"$'\n' "$tmp/size"
+}
+# A pipe that carries a lot is made larger once, so that its writer can run
+# ahead; a small input leaves it as it was.
+case_pipe_growth() {
+	printf '3 4\n' >"$tmp/in"
+	pipe_size small_input "$tmp/in" 65536 65536
+	{ repeat $((buffer > 1000000 ? 4 * buffer : 1000000)) ' '; printf '3 4\n'; } >"$tmp/in"
+	pipe_size large_input "$tmp/in" 1048576 65536
+}
+# A pipe larger than the program would make it stays as large.  Only a
+# privileged user can make such a pipe.
+case_pipe_never_shrinks() {
+	{ repeat 1000000 ' '; printf '3 4\n'; } >"$tmp/in"
+	pipe_size larger_pipe "$tmp/in" 4194304 4194304
+}
+
+run_case "$case"

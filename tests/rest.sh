@@ -1,0 +1,158 @@
+#!/bin/bash
+# SPDX-License-Identifier: ISC
+# What the next reader of standard input gets: exactly the bytes the reads
+# did not use, on every exit, from every kind of input that can give bytes
+# back; two runs on one input; a loop in a script; and the kinds that can't
+# be looked into, which the program reads a byte at a time.
+#
+# usage: rest.sh CASE COMMAND...
+
+case=$1
+shift
+source "$(dirname "$0")/lib.sh"
+need_buffer_
+
+# every_exit KIND: the rest after each way a run can end.
+every_exit() {
+	local kind=$1
+	left after_the_legs "$kind" $'3 4 5\n' $' 5\n'
+	left nothing_after_the_legs "$kind" $'3\n4' ''
+	left after_a_word "$kind" $'3 x4 y\n' $'x4 y\n'
+	left after_a_lone_sign "$kind" $'3 -x\n' $'x\n'
+	left after_a_sign_and_a_blank "$kind" $'3 - 4\n' $' 4\n'
+	left after_a_number_out_of_range "$kind" $'123456789012345678901234567890 x\n' $' x\n'
+	left after_out_of_range_then_a_colon "$kind" '99999999999:5 x' ':5 x'
+	left after_a_decimal_comma "$kind" $'3,5 4 rest\n' $',5 4 rest\n'
+	left after_a_decimal_point "$kind" $'-3.5 rest\n' $'.5 rest\n'
+	left after_the_end "$kind" '3 ' ''
+	left beyond_the_first_buffer "$kind" "$(repeat $((buffer + buffer / 2)) ' ')3 4 rest"$'\n' $' rest\n'
+	left word_across_the_buffer "$kind" "$(repeat $((buffer - 6)) ' ')abcdefghijklmnopqrst rest" \
+		'abcdefghijklmnopqrst rest'
+}
+case_file() { every_exit file; }
+case_pipe() { every_exit pipe; }
+case_fifo() { every_exit fifo; }
+case_socket() { every_exit socket; }
+
+# Two runs on one input take one question each, also when the first stops
+# at a number out of range.
+case_two_runs() {
+	local kind
+	for kind in file pipe fifo socket; do
+		printf '3 4\n5 12\n' >"$tmp/in"
+		feed "$kind" "$tmp/in" bash -c '"$@"; "$@"' - "${program[@]}" >"$tmp/out" 2>/dev/null
+		same "two_runs ($kind)" "$asked${result}5"$'\n'"$asked${result}13"$'\n' "$tmp/out"
+		printf '2147483648 3\n5 12\n' >"$tmp/in"
+		feed "$kind" "$tmp/in" bash -c '"$@"; "$@"' - "${program[@]}" >"$tmp/out" 2>/dev/null
+		same "two_runs_after_out_of_range ($kind)" "$stopped1$asked${result}5"$'\n' "$tmp/out"
+	done
+}
+
+# Bash gives a here-string of up to 64 KiB through a pipe.
+case_here_string() {
+	{ "${program[@]}"; "${program[@]}"; } <<<'3 4 5 12' >"$tmp/out" 2>/dev/null
+	same two_runs_on_a_here_string "$asked${result}5"$'\n'"$asked${result}13"$'\n' "$tmp/out"
+}
+
+# A loop in a script answers one question a run, and ends with the input.
+# It stops after five runs, so that a program that takes nothing fails the
+# check instead of looping for ever.
+case_loop_in_a_script() {
+	printf '3 4\n5 12\n8 15\n' |
+		for ((i = 0; i < 5; i++)); do "${program[@]}" 2>"$tmp/err" || break; done >"$tmp/out"
+	same a_loop_in_a_script "$asked${result}5"$'\n'"$asked${result}13"$'\n'"$asked${result}17"$'\n'"$stopped1" "$tmp/out"
+	same "a_loop_in_a_script: the end" "$leg1$ended"$'\n' "$tmp/err"
+}
+
+# A file past what a 32-bit offset can hold, over a hole, so that it takes
+# no room.
+case_beyond_2_gib() {
+	truncate -s 3G "$tmp/large" || framework_failure_ truncate
+	printf '3 4 rest\n' >>"$tmp/large"
+	(($(du -k "$tmp/large" | cut -f1) < 1024)) || skip_ "$tmp holds no sparse files"
+	{
+		dd bs=1 skip=3G count=0 iflag=skip_bytes 2>/dev/null
+		"${program[@]}" >/dev/null 2>&1
+		cat
+	} <"$tmp/large" >"$tmp/rest"
+	same rest_beyond_2_gib ' rest'$'\n' "$tmp/rest"
+}
+
+# With too few descriptors for the program's own pipe, a pipe or a FIFO is
+# read a byte at a time: the next reader gets all but the byte that ended
+# the last number read, or the first byte of a word.  Sockets and files need
+# no descriptor and keep the rest exactly.  qemu needs descriptors of its
+# own.
+case_few_descriptors() {
+	native_only_ "a limit on descriptors"
+	local limit kind
+	for limit in 4 3 0; do
+		for kind in pipe fifo socket file; do
+			local tail=$'\n'
+			[[ $kind == pipe || $kind == fifo ]] && tail=
+			printf '3 4\n5 12\n rest\n' >"$tmp/in"
+			feed "$kind" "$tmp/in" bash -c 'out=$1; shift; (ulimit -n "$0" && "$@" && "$@") >"$out" 2>&1; exec cat' \
+				"$limit" "$tmp/out" "${program[@]}" >"$tmp/rest"
+			same "two_runs_at_$limit ($kind)" "$asked${result}5"$'\n'"$asked${result}13"$'\n' "$tmp/out"
+			same "two_runs_at_$limit ($kind): what is left" "$tail rest"$'\n' "$tmp/rest"
+		done
+		printf '3 x4 y\n' >"$tmp/in"
+		feed pipe "$tmp/in" bash -c 'out=$1; shift; (ulimit -n "$0" && exec "$@") >"$out" 2>&1; exec cat' \
+			"$limit" "$tmp/out" "${program[@]}" >"$tmp/rest"
+		same "word_at_$limit (pipe)" "$stopped2$leg2$nan\"x\""$'\n' "$tmp/out"
+		same "word_at_$limit (pipe): what is left" $'4 y\n' "$tmp/rest"
+	done
+}
+
+# A stream socket with a peek offset set (SO_PEEK_OFF), at which a look
+# would start and which it would move: read a byte at a time, which leaves
+# the offset as any reader would.
+case_peek_offset() {
+	printf '3 4\n5 12\n rest\n' >"$tmp/in"
+	"${helper[@]}" socket --peek-offset 0 "$tmp/in" bash -c \
+		'helper=$1; shift; "$@" && "$@" && perl "$helper" peek-offset >"$0" && exec cat' \
+		"$tmp/offset" "$tests_dir/helper.pl" "${program[@]}" >"$tmp/out" 2>/dev/null
+	(($? != 99)) || framework_failure_ "a socket with a peek offset"
+	same peek_offset "$asked${result}5"$'\n'"$asked${result}13"$'\n rest\n' "$tmp/out"
+	same "peek_offset: the offset left" $'0\n' "$tmp/offset"
+}
+
+# Another process reading the same pipe at the same time may take the
+# bytes that the program looked at, but the input has not ended while a
+# writer holds the pipe: the program waits, without spinning, and says that
+# it ended only once the writer has closed it.
+case_second_reader() {
+	local i
+	: >"$tmp/when"
+	{
+		for ((i = 0; i < 200; i++)); do
+			repeat 4096 ' '
+			sleep 0.002
+		done
+		sleep 1
+		touch "$tmp/closed"
+	} | {
+		cat >/dev/null &
+		TIMEFORMAT='%U %S'
+		{ time "${program[@]}" >"$tmp/out" 2>"$tmp/err"; } 2>"$tmp/cpu"
+		[[ -e $tmp/closed ]] && echo closed >"$tmp/when"
+		wait
+	}
+	same "second_reader: ended once the writer had closed the pipe" $'closed\n' "$tmp/when"
+	same "second_reader: standard output" "$stopped1" "$tmp/out"
+	same "second_reader: standard error" "$leg1$ended"$'\n' "$tmp/err"
+	local user system
+	read -r user system <"$tmp/cpu"
+	awk -v u="$user" -v s="$system" 'BEGIN { exit !(u + s < 0.5) }' ||
+		{ failures=$((failures + 1)); echo "FAIL second_reader: $user s user, $system s system: it spins"; }
+}
+
+# A datagram socket can't take back part of a message: it is read plainly,
+# a message at a time.
+case_datagrams() {
+	"${helper[@]}" datagrams '3 4' rest -- "${program[@]}" >"$tmp/out" 2>"$tmp/err"
+	echo $? >"$tmp/status"
+	check datagrams 0 "$asked${result}5"$'\n' ''
+}
+
+run_case "$case"
