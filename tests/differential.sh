@@ -3,7 +3,9 @@
 # Runs the program on random inputs that the oracle (oracle.cpp) makes, each
 # with the output, error and exit status it must give, found by means that
 # share nothing with the program, and compares them.  The inputs go in turn
-# through a file, a pipe that holds them and a socket, whose reads differ.
+# through a file, a pipe and a socket, which the program reads in three
+# ways.  Each input is small enough for cat to write it in one piece, so
+# that what a look at the pipe shows does not depend on timing.
 #
 # usage: differential.sh SEED COUNT ORACLE COMMAND...
 # The oracle runs under the emulator of COMMAND, if any.
@@ -13,7 +15,7 @@ shift 3
 source "$(dirname "$0")/lib.sh"
 
 "${emulator[@]}" "$oracle" "$seed" "$count" "$tmp" || framework_failure_ "the oracle failed"
-kinds=(file full-pipe socket)
+kinds=(file pipe socket)
 for ((i = 0; i < count && failures < 5; i++)); do
 	kind=${kinds[i % 3]}
 	feed "$kind" "$tmp/$i.in" "${program[@]}" >"$tmp/out" 2>"$tmp/err"

@@ -13,8 +13,7 @@
 use strict;
 use warnings;
 use Fcntl;
-use POSIX ();
-use Socket;
+use IO::Handle;
 
 # Values of Linux's asm-generic headers, which Perl's modules do not export;
 # the helper runs on the build machine, where they hold.
@@ -26,6 +25,13 @@ use constant {
 	TIOCSPTLCK   => 0x40045431,
 	MIB          => 1 << 20,
 };
+
+# Socket takes longer to load than the rest of the helper takes to run: only
+# the actions that make sockets load it.
+sub sockets {
+	require Socket;
+	Socket->import(qw(AF_UNIX SOCK_STREAM SOCK_DGRAM SOL_SOCKET));
+}
 
 $SIG{__DIE__} = sub {
 	print STDERR "helper.pl: $_[0]";
@@ -92,9 +98,10 @@ $actions{socket} = sub {
 	$offset = 0 + (shift, shift)[1] if $_[0] eq "--peek-offset";
 	my ($file, @command) = @_;
 	my $data = slurp($file);
-	socketpair(my $ours, my $theirs, AF_UNIX, SOCK_STREAM, 0) or die "socketpair: $!\n";
+	sockets();
+	socketpair(my $ours, my $theirs, AF_UNIX(), SOCK_STREAM(), 0) or die "socketpair: $!\n";
 	if (defined $offset) {
-		setsockopt($theirs, SOL_SOCKET, SO_PEEK_OFF, pack("i", $offset))
+		setsockopt($theirs, SOL_SOCKET(), SO_PEEK_OFF, pack("i", $offset))
 		        or die "SO_PEEK_OFF: $!\n";
 	}
 	$SIG{PIPE} = "IGNORE";
@@ -125,7 +132,8 @@ $actions{socket} = sub {
 
 # peek-offset: prints the SO_PEEK_OFF of the socket on standard input.
 $actions{"peek-offset"} = sub {
-	my $value = getsockopt(STDIN, SOL_SOCKET, SO_PEEK_OFF) // die "SO_PEEK_OFF: $!\n";
+	sockets();
+	my $value = getsockopt(STDIN, SOL_SOCKET(), SO_PEEK_OFF) // die "SO_PEEK_OFF: $!\n";
 	print unpack("i", $value), "\n";
 	exit 0;
 };
@@ -136,7 +144,8 @@ $actions{datagrams} = sub {
 	my @datagrams;
 	push @datagrams, shift while @_ && $_[0] ne "--";
 	shift;
-	socketpair(my $ours, my $theirs, AF_UNIX, SOCK_DGRAM, 0) or die "socketpair: $!\n";
+	sockets();
+	socketpair(my $ours, my $theirs, AF_UNIX(), SOCK_DGRAM(), 0) or die "socketpair: $!\n";
 	defined send($ours, $_, 0) or die "send: $!\n" for @datagrams;
 	exit run_on($theirs, @_);
 };
@@ -243,7 +252,8 @@ $actions{"drained-output"} = sub {
 };
 
 # other-terminal OUT COMMAND...: standard output a terminal of its own,
-# another than standard input's; what COMMAND writes there goes into OUT.
+# another than standard input's; what COMMAND writes there goes into OUT as
+# it comes.
 $actions{"other-terminal"} = sub {
 	my ($out, @command) = @_;
 	sysopen(my $master, "/dev/ptmx", O_RDWR | O_NOCTTY) or die "/dev/ptmx: $!\n";
@@ -253,6 +263,17 @@ $actions{"other-terminal"} = sub {
 	ioctl($master, TIOCGPTN, $number) or die "TIOCGPTN: $!\n";
 	my $name = "/dev/pts/" . unpack("i", $number);
 	sysopen(my $slave, $name, O_RDWR | O_NOCTTY) or die "$name: $!\n";
+	my $relay = fork() // die "fork: $!\n";
+	if ($relay == 0) {
+		close $slave;
+		open(my $f, ">", $out) or die "$out: $!\n";
+		$f->autoflush(1);
+		# Once the last slave has closed, a read ends in EIO.
+		while (sysread($master, my $chunk, 65536)) {
+			print $f $chunk;
+		}
+		exit 0;
+	}
 	my $pid = fork() // die "fork: $!\n";
 	if ($pid == 0) {
 		close $master;
@@ -262,11 +283,7 @@ $actions{"other-terminal"} = sub {
 	close $slave;
 	waitpid($pid, 0);
 	my $status = status($?);
-	open(my $f, ">", $out) or die "$out: $!\n";
-	# Once the last slave has closed, a read of what is left ends in EIO.
-	while (sysread($master, my $chunk, 65536)) {
-		print $f $chunk;
-	}
+	waitpid($relay, 0);
 	exit $status;
 };
 

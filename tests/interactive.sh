@@ -93,6 +93,17 @@ ends() {
 	[[ $status == "$1" ]] || failed "exit status $status, expected $1"
 }
 
+# shown FILE TEXT: waits, within the time limit, until FILE holds TEXT,
+# where the program writes when its standard output is not the terminal.
+shown() {
+	local i
+	for ((i = 0; i < limit * 20; i++)); do
+		[[ $(cat "$1" 2>/dev/null) == "$2" ]] && return
+		sleep 0.05
+	done
+	failed "$(printf %q "$2") did not arrive in $1"
+}
+
 # within MS: the time since `mark` must be under MS milliseconds.
 mark() {
 	marked=$(now_ms)
@@ -291,6 +302,8 @@ case_pty_noncanonical() {
 	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
 	answer $'3\n'
 	expect "3^J$p2"
+	answer $'\n'
+	expect '^J'
 	answer x
 	expect "x$nl$leg2$nan\"x\"$nl"
 	ends 1
@@ -310,6 +323,7 @@ case_pty_output_elsewhere() {
 			cat "$tmp/output" >"$tmp/screen" &
 			start "exec >$(printf %q "$tmp/output"); "
 		fi
+		shown "$tmp/screen" "$title$p1"
 		answer $'x\n'
 		expect "$leg1$nan\"x\"$nl"
 		ends 1
@@ -324,6 +338,7 @@ case_pty_output_elsewhere() {
 }
 case_pty_other_terminal() {
 	start '' "${helper[@]}" other-terminal "$tmp/screen"
+	shown "$tmp/screen" $'Calcolatore di teorema di Pitagora\r\n\r\nDimensioni cateto 1='
 	answer $'x\n'
 	expect "$leg1$nan\"x\"$nl"
 	ends 1

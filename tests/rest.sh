@@ -87,6 +87,11 @@ case_few_descriptors() {
 	native_only_ "a limit on descriptors"
 	local limit kind
 	for limit in 4 3 0; do
+		# A dynamically linked or instrumented build may need
+		# descriptors of its own to start or to end.
+		(ulimit -n "$limit" && exec "${program[@]}") </dev/null >/dev/null 2>"$tmp/err"
+		[[ $(<"$tmp/err") == "$leg1$ended" ]] ||
+			skip_ "this build can't run with $limit descriptors: $(head -c 200 "$tmp/err")"
 		for kind in pipe fifo socket file; do
 			local tail=$'\n'
 			[[ $kind == pipe || $kind == fifo ]] && tail=
