@@ -206,6 +206,15 @@ $actions{"pipe-size"} = sub {
 	exit $status;
 };
 
+# dribble COUNT SIZE: writes COUNT pieces of SIZE blanks to standard
+# output, one write each, as fast as it can.
+$actions{dribble} = sub {
+	my ($count, $size) = @_;
+	my $piece = " " x $size;
+	write_all(*STDOUT, $piece) for 1 .. $count;
+	exit 0;
+};
+
 # grow-and-write FILE: makes the pipe on standard output 1 MiB and writes
 # FILE into it.
 $actions{"grow-and-write"} = sub {

@@ -127,13 +127,10 @@ case_peek_offset() {
 # writer holds the pipe: the program waits, without spinning, and says that
 # it ended only once the writer has closed it.
 case_second_reader() {
-	local i
 	: >"$tmp/when"
+	# Many small writes, each of which both readers wake up for.
 	{
-		for ((i = 0; i < 200; i++)); do
-			repeat 4096 ' '
-			sleep 0.002
-		done
+		"${helper[@]}" dribble 20000 64
 		sleep 1
 		touch "$tmp/closed"
 	} | {
