@@ -35,8 +35,8 @@ static_assert(sizeof(off_t) >= 8,
               "handing back read-ahead in files over 2 GiB needs a 64-bit "
               "off_t: build with _FILE_OFFSET_BITS=64");
 static_assert(EAGAIN == EWOULDBLOCK, "one test for a descriptor that is not ready");
-static_assert(IPOTENUSA_INPUT_BUFFER >= 64 && IPOTENUSA_INPUT_BUFFER <= 1 << 20,
-              "the input buffer holds a quoted word and at most what a pipe can");
+static_assert(IPOTENUSA_INPUT_BUFFER >= 64 && IPOTENUSA_INPUT_BUFFER <= 1 << 18,
+              "the input buffer holds a quoted word, and a pipe holds a few buffers");
 
 constexpr char program[] = "ipotenusa: ";
 

@@ -3,7 +3,8 @@
 # Input that crosses the edges of the program's read buffer, whose size the
 # build sets (IPOTENUSA_INPUT_BUFFER, here $buffer): every offset below is
 # computed from it.  Each input is given as a file, as a pipe that holds it
-# all and as a socket.
+# all and as a socket; none is longer than three buffers, which a pipe can
+# hold at every size the build allows.
 #
 # usage: buffer.sh CASE COMMAND...
 
@@ -25,11 +26,11 @@ through() {
 
 # Leading blanks and zeros over many buffers, and a number far out of range.
 case_across_buffers() {
-	{ repeat $((3 * buffer + 1)) ' '; repeat 1000 $'\n'; printf 3; repeat $((buffer + buffer / 2)) $'\t'; printf '4\n'; } >"$tmp/in"
+	{ repeat $((2 * buffer + 1)) ' '; repeat 1000 $'\n'; printf 3; repeat $((buffer / 2)) $'\t'; printf '4\n'; } >"$tmp/in"
 	through blanks_across_buffers 0 "$asked${result}5"$'\n' ''
-	{ repeat $((2 * buffer + 7)) 0; printf '3 -'; repeat $((buffer + 11)) 0; printf '4\n'; } >"$tmp/in"
+	{ repeat $((buffer + buffer / 2)) 0; printf '3 -'; repeat $((buffer + 11)) 0; printf '4\n'; } >"$tmp/in"
 	through zeros_across_buffers 0 "$asked${result}5"$'\n' ''
-	{ printf 1; repeat $((4 * buffer + 10)) 0; } >"$tmp/in"
+	{ printf 1; repeat $((2 * buffer + 10)) 0; } >"$tmp/in"
 	through long_number 1 "$stopped1" "$leg1$range"$'\n'
 }
 
@@ -70,7 +71,7 @@ case_held_across_the_edge() {
 	through two_digits_across_the_edge 1 "$stopped2" "$leg2$ended"$'\n'
 	# A word read further while 12 bytes of it are held: the read must
 	# fit what is left of the buffer.
-	{ repeat $((buffer - 12)) ' '; repeat $((3 * buffer)) a; } >"$tmp/in"
+	{ repeat $((buffer - 12)) ' '; repeat $((2 * buffer)) a; } >"$tmp/in"
 	through long_word_while_bytes_are_held 1 "$stopped1" "$leg1$nan\"aaaaaaaaaaaaaaaa...\""$'\n'
 	# A short last read after a full one: what the full one left in
 	# memory beyond it is not input.

@@ -86,13 +86,21 @@ case_read_errors() {
 	fault eio_reading_the_copy full-pipe read:error=EIO:when=1 -- 1 "$stopped1" "$leg1$eio"$'\n'
 }
 
-# What the reads used before the error is taken, and nothing more.
+# What the reads used before the error is taken, and nothing more: the
+# blanks that the first look showed, as many as the pipe or the socket held
+# then, up to a buffer.
 case_rest_after_a_read_error() {
-	local kind call
+	local kind call seen
+	printf '%s3 4 rest\n' "$(repeat "$buffer" ' ')" >"$tmp/in"
 	for kind in full-pipe socket; do
 		[[ $kind == full-pipe ]] && call=tee || call=recvfrom
-		printf '%s3 4 rest\n' "$(repeat "$buffer" ' ')" >"$tmp/in"
-		fault_left "eio_from_a_$kind" "$kind" "$call:error=EIO:when=2" -- $'3 4 rest\n'
+		feed "$kind" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec cat' - \
+			strace -o "$tmp/trace" -e "trace=$call" -e "inject=$call:error=EIO:when=2" \
+			"${program[@]}" >"$tmp/rest"
+		seen=$(sed -n '1s/.*= \([0-9]*\)$/\1/p' "$tmp/trace")
+		[[ -n $seen ]] || framework_failure_ "no first look in the trace"
+		tail -c "+$((seen + 1))" "$tmp/in" >"$tmp/expected.rest"
+		same_files "eio_from_a_$kind: what is left" "$tmp/expected.rest" "$tmp/rest"
 	done
 }
 

@@ -156,7 +156,6 @@ case_fifo_word() {
 # shows: all 16 bytes are quoted.
 case_fifo_word_beyond_the_buffer() {
 	need_buffer_
-	((buffer + 14 <= 1 << 20)) || skip_ "a pipe can't hold more than one buffer here"
 	{ repeat $((buffer - 6)) ' '; printf abcdefghijklmnopqrst; } >"$tmp/word"
 	held_open "$(printf '%q ' "${helper[@]}" grow-and-write "$tmp/word")" "${program[@]}"
 	check "$case" 1 "$stopped1" "$leg1$nan\"abcdefghijklmnop...\""$'\n'

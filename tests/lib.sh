@@ -11,12 +11,15 @@
 set -u
 export LC_ALL=C
 
+# The outcomes are told on the script's own standard output, also from
+# where a check has redirected it.
+exec {report}>&1
 framework_failure_() {
-	echo "set-up failed: $*"
+	echo "set-up failed: $*" >&"$report"
 	exit 99
 }
 skip_() {
-	echo "skipped: $*"
+	echo "skipped: $*" >&"$report"
 	exit 77
 }
 

@@ -29,11 +29,11 @@ case_stack_16_kib() {
 	check stack_16_kib 0 "$asked${result}5"$'\n' ''
 }
 
-# A pipe read through many looks, with descriptors for only one pipe of the
-# program's own: a look must not cost a descriptor.
+# A pipe read through several looks, with descriptors for only two pipes of
+# the program's own: a look must not cost a descriptor.
 case_many_looks_few_descriptors() {
 	native_only_ "a limit on descriptors"
-	{ repeat $((8 * buffer)) ' '; printf '300 400 rest\n'; } >"$tmp/in"
+	{ repeat $((3 * buffer)) ' '; printf '300 400 rest\n'; } >"$tmp/in"
 	feed full-pipe "$tmp/in" bash -c '(ulimit -n 8 && exec "$@") >"$0" 2>&1; exec cat' \
 		"$tmp/out" "${program[@]}" >"$tmp/rest"
 	same many_looks_few_descriptors "$asked${result}500"$'\n' "$tmp/out"
@@ -77,7 +77,7 @@ pipe_size() {
 case_pipe_growth() {
 	printf '3 4\n' >"$tmp/in"
 	pipe_size small_input "$tmp/in" 65536 65536
-	{ repeat $((buffer > 1000000 ? 4 * buffer : 1000000)) ' '; printf '3 4\n'; } >"$tmp/in"
+	{ repeat 1000000 ' '; printf '3 4\n'; } >"$tmp/in"
 	pipe_size large_input "$tmp/in" 1048576 65536
 }
 # A pipe larger than the program would make it stays as large.  Only a
