@@ -18,13 +18,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The test programs are linked statically too, so that qemu runs them with
-# no loader or libraries of the target: with the target's dynamic libraries,
-# a test that starts threads hung in qemu-i386.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-
 # Without the emulator the program still builds; only its tests can't run.
-find_program(cross_emulator NAMES ${cross_qemu})
-if(cross_emulator)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_emulator})
+# -DIPOTENUSA_EMULATOR= (empty) builds so on purpose.  The emulator finds
+# the target's loader and libraries under the cross compiler's folder, for a
+# program linked dynamically.
+find_program(IPOTENUSA_EMULATOR NAMES ${cross_qemu}
+             DOC "The emulator that runs the tests of a cross build (empty: none)")
+if(IPOTENUSA_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${IPOTENUSA_EMULATOR} -L /usr/${cross_triple})
 endif()

@@ -82,13 +82,16 @@ endif()
 
 # The Debian-only files, which packaging/stage.cmake puts into the .deb: the
 # licence in Debian's machine-readable format, and the release notes (which
-# NEWS writes as a Debian changelog) under this build's contact.
+# NEWS writes as a Debian changelog) under this build's contact.  They are
+# written into a folder of their own, never into debian/: a distribution
+# that configures inside its unpacked sources keeps its own there.
+set(deb_files ${PROJECT_BINARY_DIR}/ipotenusa-deb)
 file(READ LICENSE licence)
 string(REGEX REPLACE "^.*\n\n(Permission)" "\\1" permission "${licence}")
 string(REGEX REPLACE "\n+$" "" permission "${permission}")
 string(REPLACE "\n\n" "\n.\n" permission "${permission}")
 string(REPLACE "\n" "\n " permission "${permission}")
-file(CONFIGURE OUTPUT debian/copyright @ONLY CONTENT [[
+file(CONFIGURE OUTPUT ${deb_files}/copyright @ONLY CONTENT [[
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ipotenusa
 Upstream-Contact: @IPOTENUSA_CONTACT@
@@ -102,7 +105,7 @@ License: ISC
 ]])
 file(READ NEWS news)
 string(REGEX REPLACE "\n -- [^\n]*>  " "\n -- ${IPOTENUSA_CONTACT}  " news "${news}")
-file(WRITE ${PROJECT_BINARY_DIR}/debian/changelog "${news}")
+file(WRITE ${deb_files}/changelog "${news}")
 
 # The packages' timestamps: the caller's SOURCE_DATE_EPOCH when cpack runs,
 # else the last commit's time, else (in a release tarball) the release date.
@@ -125,7 +128,7 @@ endif()
 
 # What the scripts that cpack runs need to know.
 set(CPACK_IPOTENUSA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_IPOTENUSA_DEBIAN_DIR ${PROJECT_BINARY_DIR}/debian)
+set(CPACK_IPOTENUSA_DEB_FILES ${deb_files})
 set(CPACK_IPOTENUSA_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_IPOTENUSA_MANDIR ${CMAKE_INSTALL_MANDIR})
 set(CPACK_IPOTENUSA_STATIC ${IPOTENUSA_STATIC})

@@ -14,8 +14,8 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     execute_process(COMMAND gzip -9 -n ${page} COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
   file(REMOVE ${doc}/LICENSE ${doc}/NEWS)
-  file(COPY ${CPACK_IPOTENUSA_DEBIAN_DIR}/copyright DESTINATION ${doc})
-  execute_process(COMMAND gzip -9 -n -c ${CPACK_IPOTENUSA_DEBIAN_DIR}/changelog
+  file(COPY ${CPACK_IPOTENUSA_DEB_FILES}/copyright DESTINATION ${doc})
+  execute_process(COMMAND gzip -9 -n -c ${CPACK_IPOTENUSA_DEB_FILES}/changelog
                   OUTPUT_FILE ${doc}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
   if(CPACK_IPOTENUSA_STATIC)
     # The static program holds a copy of the C library on purpose.
