@@ -3,12 +3,12 @@
 # Benchmarks of ipotenusa, each against a reference measured in the same run:
 # the cost of a whole run against /bin/true, with a file and with a pipe as
 # standard input; time and memory on inputs that grow, against reading the
-# file and against scanf("%d"); a growing input through a pipe, against cat;
+# file and against scanf("%d"); growing inputs through a pipe, against cat;
 # and the read calls.  Builds what it measures (Release) and writes Markdown
 # tables into RESULTS (default bench/results.md).
 #
 # usage: bench/run.sh [RESULTS]
-# needs: cmake, ninja, cc, hyperfine, valgrind, GNU time (/usr/bin/time), strace
+# needs: cmake, ninja, cc, hyperfine, valgrind, GNU time (/usr/bin/time), strace, file
 # IPOTENUSA_BENCH_SIZES (MB, default "1 10 100 1000") and IPOTENUSA_BENCH_RUNS
 # (runs of the start-up benchmark, default 3000) make a shorter run.
 
@@ -20,7 +20,7 @@ results=${1:-$source_dir/bench/results.md}
 sizes=${IPOTENUSA_BENCH_SIZES:-1 10 100 1000}
 runs=${IPOTENUSA_BENCH_RUNS:-3000}
 
-for tool in cmake ninja cc hyperfine valgrind /usr/bin/time strace; do
+for tool in cmake ninja cc hyperfine valgrind /usr/bin/time strace file; do
 	command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 2; }
 done
 
@@ -87,7 +87,9 @@ for mode in file pipe; do
 	echo "| program | median | ratio to /bin/true | net | net ratio to /bin/true | user-space instructions |"
 	echo "|---|---|---|---|---|---|"
 	programs=(/bin/true "$static" "$dynamic")
-	names=(/bin/true "ipotenusa, static" "ipotenusa, dynamic")
+	linked=static
+	file -b "$static" | grep -q static-pie && linked="static PIE"
+	names=(/bin/true "ipotenusa, $linked" "ipotenusa, dynamic")
 	for i in "${!programs[@]}"; do
 		us=$(median_us "$tmp/startup.csv" $((i + 2)))
 		net=$((us - feed_us))
@@ -159,24 +161,28 @@ for kind in blanks newlines tabs crlf "space lines" zeros digits; do
 done
 
 echo
-echo "## Blanks through a pipe"
+echo "## Blanks and zeros through a pipe"
 echo
 echo "\`cat FILE | ipotenusa\` against \`cat FILE | cat >/dev/null\`: the program looks into the"
-echo "pipe (tee) and reads out only what it used, and it leaves the rest in the pipe."
+echo "pipe (tee), reads out only what it used and leaves the rest in the pipe.  Once a look"
+echo "fills its buffer, it raises the pipe to 1 MiB, so that cat can run ahead of it.  The"
+echo "zeros are those of a first leg, 0...03, read with the same loop as blanks."
 echo
-echo "| MB | ipotenusa | MB/s | peak memory | cat | MB/s | ratio to cat |"
-echo "|---|---|---|---|---|---|---|"
-for mb in $sizes; do
-	make_input blanks "$mb" "$input"
-	n=$((mb >= 100 ? 5 : 10))
-	hyperfine --style none --warmup 1 --runs "$n" --export-csv "$tmp/pipe.csv" \
-		"cat $input | $static >/dev/null" \
-		"cat $input | cat >/dev/null" >/dev/null 2>&1
-	us=$(median_us "$tmp/pipe.csv" 1)
-	cat_us=$(median_us "$tmp/pipe.csv" 2)
-	cat "$input" | /usr/bin/time -f %M -o "$tmp/rss" "$static" >/dev/null
-	echo "| $mb | $(ms "$us") | $(rate "$mb" "$us") | $(tail -1 "$tmp/rss") kB | $(ms "$cat_us") | $(rate "$mb" "$cat_us") | $(ratio "$us" "$cat_us") |"
-	rm -f "$input"
+echo "| input | MB | ipotenusa | MB/s | peak memory | cat | MB/s | ratio to cat |"
+echo "|---|---|---|---|---|---|---|---|"
+for kind in blanks zeros; do
+	for mb in $sizes; do
+		make_input "$kind" "$mb" "$input"
+		n=$((mb >= 100 ? 5 : 10))
+		hyperfine --style none --warmup 1 --runs "$n" --export-csv "$tmp/pipe.csv" \
+			"cat $input | $static >/dev/null" \
+			"cat $input | cat >/dev/null" >/dev/null 2>&1
+		us=$(median_us "$tmp/pipe.csv" 1)
+		cat_us=$(median_us "$tmp/pipe.csv" 2)
+		cat "$input" | /usr/bin/time -f %M -o "$tmp/rss" "$static" >/dev/null
+		echo "| $kind | $mb | $(ms "$us") | $(rate "$mb" "$us") | $(tail -1 "$tmp/rss") kB | $(ms "$cat_us") | $(rate "$mb" "$cat_us") | $(ratio "$us" "$cat_us") |"
+		rm -f "$input"
+	done
 done
 
 # A smaller read buffer would not show in the times of a fast machine, but

@@ -117,6 +117,14 @@ case_give_back() {
 	fault give_back_EIO_before_result full-pipe read:error=EIO:when=4 -- 1 "$stopped2" "$leg2$eio"$'\n'
 	fault_left give_back_EIO_before_result full-pipe read:error=EIO:when=4 -- $' 4 rest\n'
 	fault give_back_EIO_from_a_socket socket read:error=EIO:when=2 -- 1 "$stopped2" "$leg2$eio"$'\n'
+	# Before a diagnostic, the blank before the word can't be taken: the
+	# read error is what the run reports.
+	printf '3 x y\n' >"$tmp/in"
+	fault give_back_EIO_before_a_diagnostic full-pipe read:error=EIO:when=4 -- 1 "$stopped2" "$leg2$eio"$'\n'
+	# Between two looks at white space: the blanks stay in the pipe.
+	{ printf 3; repeat $((2 * buffer)) ' '; printf '4 rest\n'; } >"$tmp/in"
+	fault give_back_EIO_between_looks full-pipe read:error=EIO:when=4 -- 1 "$stopped2" "$leg2$eio"$'\n'
+	fault_left give_back_EIO_between_looks full-pipe read:error=EIO:when=4 -- "$(repeat $((2 * buffer)) ' ')4 rest"$'\n'
 }
 
 # The error is known before the quote is complete: only what has arrived is
@@ -148,6 +156,14 @@ case_retried() {
 		1 "$stopped1" "${leg1}errore di lettura: Cannot allocate memory"$'\n'
 	fault poll_ENOMEM_after_write_EAGAIN file write:error=EAGAIN:when=1 poll:error=ENOMEM:when=1 -- \
 		1 '' $'ipotenusa: errore di scrittura: Cannot allocate memory\n'
+}
+
+# The newline that ends the prompt's line before a diagnostic can't be
+# written: the failed write is what the run reports.
+case_write_error_before_a_diagnostic() {
+	printf 'x\n' >"$tmp/in"
+	fault write_EIO_ending_the_line file write:error=EIO:when=2 -- 1 "$title$p1" \
+		$'ipotenusa: errore di scrittura: errore di input/output\n'
 }
 
 case_short_writes() {
