@@ -14,50 +14,43 @@ source "$(dirname "$0")/lib.sh"
 need_buffer_
 need_strace_
 
-# injections INJECTION...: strace's options for each INJECTION, with its
-# `when` counted from the first read of standard input, or write of
-# standard output.
-injections() {
+# inject INJECTION... -- REST...: sets `options` to strace's options for
+# each INJECTION, its `when` counted from the first read of standard input,
+# or write of standard output, and `rest` to the words after --.
+inject() {
 	options=()
-	local injection
-	for injection in "$@"; do
+	while [[ $1 != -- ]]; do
+		local injection=$1
 		case $injection in
 		read:*:when=*) injection=${injection%when=*}when=$((${injection##*when=} + reads_before)) ;;
 		write:*:when=*) injection=${injection%when=*}when=$((${injection##*when=} + writes_before)) ;;
 		esac
 		options+=(-e "inject=$injection")
+		shift
 	done
+	shift
+	rest=("$@")
 }
 # fault NAME KIND INJECTION... -- STATUS STDOUT STDERR: runs the program on
 # $tmp/in, given as KIND, under strace with each INJECTION, and checks the
 # run.
 fault() {
-	local name=$1 kind=$2 list=()
+	local name=$1 kind=$2
 	shift 2
-	while [[ $1 != -- ]]; do
-		list+=("$1")
-		shift
-	done
-	shift
-	injections "${list[@]}"
+	inject "$@"
 	feed "$kind" "$tmp/in" strace -o /dev/null "${options[@]}" "${program[@]}" >"$tmp/out" 2>"$tmp/err"
 	echo $? >"$tmp/status"
-	check "$name ($kind)" "$@"
+	check "$name ($kind)" "${rest[@]}"
 }
 # fault_left NAME KIND INJECTION... -- EXPECTED: the next reader gets
 # EXPECTED after a run on $tmp/in with each INJECTION.
 fault_left() {
-	local name=$1 kind=$2 list=()
+	local name=$1 kind=$2
 	shift 2
-	while [[ $1 != -- ]]; do
-		list+=("$1")
-		shift
-	done
-	shift
-	injections "${list[@]}"
+	inject "$@"
 	feed "$kind" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec cat' - \
 		strace -o /dev/null "${options[@]}" "${program[@]}" >"$tmp/rest"
-	same "$name ($kind): what is left" "$1" "$tmp/rest"
+	same "$name ($kind): what is left" "${rest[0]}" "$tmp/rest"
 }
 
 eio="errore di lettura: errore di input/output"
