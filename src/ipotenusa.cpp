@@ -87,7 +87,7 @@ struct Input {
 	std::size_t len;  // the end of the bytes in buf
 	Source source;
 	int tee[2];       // the program's own pipe, that tee copies a pipe into
-	int pipe_size;    // the size of standard input's pipe, or -1
+	int pipe_size;    // the size of standard input's pipe, if known
 	bool eof;
 	int error;        // the errno of a failed read, or 0
 	int leg;          // the leg being read, which a diagnostic names
@@ -230,7 +230,7 @@ int settle()
 	if (!in.line_ended)
 		if (const int error = write_all(STDOUT_FILENO, "\n", 1))
 			write_failed(error);
-	report(in.leg == 1 ? "cateto 1: " : "cateto 2: ", what, detail);
+	report(in.leg == 2 ? "cateto 2: " : "cateto 1: ", what, detail);
 }
 
 [[noreturn]] void fail_read()
@@ -271,8 +271,12 @@ void choose_source()
 	if (S_ISFIFO(st.st_mode)) {
 		// Without a pipe of its own (no descriptor left), the program
 		// reads a byte at a time, as the shell's read builtin does.
-		in.source = ::pipe2(in.tee, O_CLOEXEC) == 0 ? Source::pipe : Source::bytewise;
-		if (in.source == Source::pipe && Input::capacity > 65536)
+		if (::pipe2(in.tee, O_CLOEXEC) != 0) {
+			in.source = Source::bytewise;
+			return;
+		}
+		in.source = Source::pipe;
+		if (Input::capacity > 65536)
 			::fcntl(in.tee[1], F_SETPIPE_SZ, static_cast<int>(Input::capacity));
 		in.pipe_size = ::fcntl(STDIN_FILENO, F_GETPIPE_SZ);
 	} else if (S_ISSOCK(st.st_mode)) {
