@@ -3,9 +3,8 @@
 # Runs the program on random inputs that the oracle (oracle.cpp) makes, each
 # with the output, error and exit status it must give, found by means that
 # share nothing with the program, and compares them.  The inputs go in turn
-# through a file, a pipe and a socket, which the program reads in three
-# ways.  Each input is small enough for cat to write it in one piece, so
-# that what a look at the pipe shows does not depend on timing.
+# through a file, a pipe and a socket that hold them, which the program
+# reads in three ways.
 #
 # usage: differential.sh SEED COUNT ORACLE COMMAND...
 # The oracle runs under the emulator of COMMAND, if any.
@@ -15,15 +14,25 @@ shift 3
 source "$(dirname "$0")/lib.sh"
 
 "${emulator[@]}" "$oracle" "$seed" "$count" "$tmp" || framework_failure_ "the oracle failed"
+"${helper[@]}" slice "$tmp" "$count" "${program[@]}" || framework_failure_ "the helper failed"
+# Every case at once, and case by case only if they differ.
 kinds=(file pipe socket)
+expected=() got=()
+for ((i = 0; i < count; i++)); do
+	for stream in status out err; do
+		expected+=("$tmp/$i.$stream")
+		got+=("$tmp/$i.$stream.got")
+	done
+done
+cat "${expected[@]}" >"$tmp/all.expected" && cat "${got[@]}" >"$tmp/all.got" ||
+	framework_failure_ "a case left no output"
+cmp -s "$tmp/all.expected" "$tmp/all.got" && finish
 for ((i = 0; i < count && failures < 5; i++)); do
-	kind=${kinds[i % 3]}
-	feed "$kind" "$tmp/$i.in" "${program[@]}" >"$tmp/out" 2>"$tmp/err"
-	echo $? >"$tmp/status"
 	before=$failures
 	for stream in status out err; do
-		same_files "seed $seed, case $i ($kind): $stream" "$tmp/$i.$stream" "$tmp/$stream"
+		same_files "seed $seed, case $i (${kinds[i % 3]}): $stream" "$tmp/$i.$stream" "$tmp/$i.$stream.got"
 	done
 	((failures == before)) || echo "  input    $(quoted "$tmp/$i.in" 1 200)"
 done
+((failures > 0)) || framework_failure_ "the outputs differ, but no case does"
 finish

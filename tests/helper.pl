@@ -296,6 +296,43 @@ $actions{"other-terminal"} = sub {
 	exit $status;
 };
 
+# slice DIRECTORY COUNT COMMAND...: runs COMMAND on each DIRECTORY/N.in for
+# N from 0 to COUNT-1, given in turn as a file, as a pipe and as a stream
+# socket that hold it all, and writes what it gave into N.out.got,
+# N.err.got and N.status.got.  One helper for a whole slice of the
+# differential test costs less than one a case.
+$actions{slice} = sub {
+	my ($dir, $count, @command) = @_;
+	sockets();
+	for my $n (0 .. $count - 1) {
+		my $data = slurp("$dir/$n.in");
+		my $in;
+		if ($n % 3 == 0) {
+			open($in, "<", "$dir/$n.in") or die "$dir/$n.in: $!\n";
+		} elsif ($n % 3 == 1) {
+			pipe($in, my $w) or die "pipe: $!\n";
+			write_all($w, $data);
+			close $w;
+		} else {
+			socketpair(my $ours, $in, AF_UNIX(), SOCK_STREAM(), 0) or die "socketpair: $!\n";
+			write_all($ours, $data);
+			shutdown($ours, 1);
+		}
+		my $pid = fork() // die "fork: $!\n";
+		if ($pid == 0) {
+			open(STDIN, "<&", $in) or die "dup: $!\n";
+			open(STDOUT, ">", "$dir/$n.out.got") or die "$dir/$n.out.got: $!\n";
+			open(STDERR, ">", "$dir/$n.err.got") or die "$dir/$n.err.got: $!\n";
+			exec @command or die "exec $command[0]: $!\n";
+		}
+		close $in;
+		waitpid($pid, 0);
+		open(my $status, ">", "$dir/$n.status.got") or die "$dir/$n.status.got: $!\n";
+		print $status status($?), "\n";
+	}
+	exit 0;
+};
+
 my $action = shift // die "usage: helper.pl ACTION ARGUMENT...\n";
 my $run = $actions{$action} // die "no action $action\n";
 $run->(@ARGV);
