@@ -56,8 +56,9 @@ rate() { # rate MB MICROSECONDS: MB/s
 	awk -v mb="$1" -v us="$2" 'BEGIN { printf "%.0f", mb / (us / 1e6) }'
 }
 
-exec >"$results"
+# Asked before the results are written, which would make the tree dirty.
 commit=$(git -C "$source_dir" -c safe.directory="$source_dir" describe --always --dirty 2>/dev/null || echo unknown)
+exec >"$results"
 echo "# ipotenusa benchmarks"
 echo
 echo "Written by \`bench/run.sh\` on $(date -u +%Y-%m-%d), at commit $commit."
