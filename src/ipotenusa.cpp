@@ -87,7 +87,7 @@ struct Input {
 	std::size_t len;  // the end of the bytes in buf
 	Source source;
 	int tee[2];       // the program's own pipe, that tee copies a pipe into
-	int pipe_size;    // the size of standard input's pipe, if known
+	int pipe_size;    // the size of standard input's pipe, 0 until asked
 	bool eof;
 	int error;        // the errno of a failed read, or 0
 	int leg;          // the leg being read, which a diagnostic names
@@ -278,7 +278,6 @@ void choose_source()
 		in.source = Source::pipe;
 		if (Input::capacity > 65536)
 			::fcntl(in.tee[1], F_SETPIPE_SZ, static_cast<int>(Input::capacity));
-		in.pipe_size = ::fcntl(STDIN_FILENO, F_GETPIPE_SZ);
 	} else if (S_ISSOCK(st.st_mode)) {
 		int type = 0;
 		socklen_t size = sizeof type;
@@ -318,7 +317,10 @@ ssize_t look_into_pipe(bool wait)
 	}
 	// A pipe that fills the buffer, or that is full, carries a lot, and a
 	// larger one lets its writer run ahead.  It is only ever made larger;
-	// failing to is no error.
+	// failing to is no error.  Its size is asked once a look could have
+	// filled it: no pipe holds less than a page.
+	if (in.pipe_size == 0 && static_cast<std::size_t>(n) >= std::min<std::size_t>(Input::capacity, 4096))
+		in.pipe_size = ::fcntl(STDIN_FILENO, F_GETPIPE_SZ);
 	if (in.pipe_size > 0 && in.pipe_size < grown_pipe &&
 	    static_cast<std::size_t>(n) >= std::min(Input::capacity, static_cast<std::size_t>(in.pipe_size))) {
 		in.pipe_size = grown_pipe;

@@ -14,9 +14,10 @@ shift 3
 source "$(dirname "$0")/lib.sh"
 
 "${emulator[@]}" "$oracle" "$seed" "$count" "$tmp" || framework_failure_ "the oracle failed"
-"${helper[@]}" slice "$tmp" "$count" "${program[@]}" || framework_failure_ "the helper failed"
-# Every case at once, and case by case only if they differ.
 kinds=(file pipe socket)
+(IFS=,; "${helper[@]}" slice "$tmp" "$count" "${kinds[*]}" "${program[@]}") ||
+	framework_failure_ "the helper failed"
+# Every case at once, and case by case only if they differ.
 expected=() got=()
 for ((i = 0; i < count; i++)); do
 	for stream in status out err; do

@@ -296,27 +296,32 @@ $actions{"other-terminal"} = sub {
 	exit $status;
 };
 
-# slice DIRECTORY COUNT COMMAND...: runs COMMAND on each DIRECTORY/N.in for
-# N from 0 to COUNT-1, given in turn as a file, as a pipe and as a stream
-# socket that hold it all, and writes what it gave into N.out.got,
-# N.err.got and N.status.got.  One helper for a whole slice of the
-# differential test costs less than one a case.
+# slice DIRECTORY COUNT KINDS COMMAND...: runs COMMAND on each
+# DIRECTORY/N.in for N from 0 to COUNT-1, given in turn as each of the KINDS
+# (file, pipe or socket, separated by commas), a pipe or a stream socket
+# holding it all, and writes what it gave into N.out.got, N.err.got and
+# N.status.got.  One helper for a whole slice of the differential test
+# costs less than one a case.
 $actions{slice} = sub {
-	my ($dir, $count, @command) = @_;
+	my ($dir, $count, $kinds, @command) = @_;
+	my @kinds = split /,/, $kinds;
 	sockets();
 	for my $n (0 .. $count - 1) {
 		my $data = slurp("$dir/$n.in");
+		my $kind = $kinds[$n % @kinds];
 		my $in;
-		if ($n % 3 == 0) {
+		if ($kind eq "file") {
 			open($in, "<", "$dir/$n.in") or die "$dir/$n.in: $!\n";
-		} elsif ($n % 3 == 1) {
+		} elsif ($kind eq "pipe") {
 			pipe($in, my $w) or die "pipe: $!\n";
 			write_all($w, $data);
 			close $w;
-		} else {
+		} elsif ($kind eq "socket") {
 			socketpair(my $ours, $in, AF_UNIX(), SOCK_STREAM(), 0) or die "socketpair: $!\n";
 			write_all($ours, $data);
 			shutdown($ours, 1);
+		} else {
+			die "no kind $kind\n";
 		}
 		my $pid = fork() // die "fork: $!\n";
 		if ($pid == 0) {

@@ -85,6 +85,15 @@ case_beyond_2_gib() {
 # own.
 case_few_descriptors() {
 	native_only_ "a limit on descriptors"
+	# at LIMIT KIND RUNS INPUT: RUNS runs (1 or 2) with LIMIT descriptors on
+	# INPUT, given as KIND, their output in $tmp/out, and the next reader's
+	# share in $tmp/rest.
+	at() {
+		printf '%s' "$4" >"$tmp/in"
+		feed "$2" "$tmp/in" bash -c 'out=$1 runs=$2; shift 2
+			(ulimit -n "$0" && "$@" && { ((runs == 1)) || "$@"; }) >"$out" 2>&1; exec cat' \
+			"$1" "$tmp/out" "$3" "${program[@]}" >"$tmp/rest"
+	}
 	local limit kind
 	for limit in 4 3 0; do
 		# A dynamically linked or instrumented build may need
@@ -95,17 +104,17 @@ case_few_descriptors() {
 		for kind in pipe fifo socket file; do
 			local tail=$'\n'
 			[[ $kind == pipe || $kind == fifo ]] && tail=
-			printf '3 4\n5 12\n rest\n' >"$tmp/in"
-			feed "$kind" "$tmp/in" bash -c 'out=$1; shift; (ulimit -n "$0" && "$@" && "$@") >"$out" 2>&1; exec cat' \
-				"$limit" "$tmp/out" "${program[@]}" >"$tmp/rest"
+			at "$limit" "$kind" 2 $'3 4\n5 12\n rest\n'
 			same "two_runs_at_$limit ($kind)" "$asked${result}5"$'\n'"$asked${result}13"$'\n' "$tmp/out"
 			same "two_runs_at_$limit ($kind): what is left" "$tail rest"$'\n' "$tmp/rest"
 		done
-		printf '3 x4 y\n' >"$tmp/in"
-		feed pipe "$tmp/in" bash -c 'out=$1; shift; (ulimit -n "$0" && exec "$@") >"$out" 2>&1; exec cat' \
-			"$limit" "$tmp/out" "${program[@]}" >"$tmp/rest"
+		at "$limit" pipe 1 $'3 x4 y\n'
 		same "word_at_$limit (pipe)" "$stopped2$leg2$nan\"x\""$'\n' "$tmp/out"
 		same "word_at_$limit (pipe): what is left" $'4 y\n' "$tmp/rest"
+		# The comma ends the first leg, and nothing is read past it.
+		at "$limit" pipe 1 $'3,5 y\n'
+		same "decimal_at_$limit (pipe)" "$stopped2$leg2$nan\",\""$'\n' "$tmp/out"
+		same "decimal_at_$limit (pipe): what is left" $'5 y\n' "$tmp/rest"
 	done
 }
 
