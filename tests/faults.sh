@@ -181,6 +181,12 @@ case_refused_looks() {
 		fault "tee_$refusal" pipe "tee:error=$refusal:when=1" -- 0 "$asked${result}5"$'\n' ''
 	done
 	fault_left tee_EINVAL pipe tee:error=EINVAL:when=1 -- $'rest\n'
+	# No descriptor for a pipe of its own, in a build that can't run with
+	# few descriptors.
+	for refusal in EMFILE ENFILE; do
+		fault "pipe2_$refusal" pipe "pipe2:error=$refusal:when=1" -- 0 "$asked${result}5"$'\n' ''
+		fault_left "pipe2_$refusal" pipe "pipe2:error=$refusal:when=1" -- $'rest\n'
+	done
 	fault_left tee_EINVAL_at_the_second_look full-pipe tee:error=EINVAL:when=2 -- $'rest\n'
 	for refusal in EINVAL EOPNOTSUPP ENOTSOCK; do
 		fault "recvfrom_$refusal" socket "recvfrom:error=$refusal:when=1" -- 0 "$asked${result}5"$'\n' ''
