@@ -120,6 +120,16 @@ case_give_back() {
 	fault_left give_back_EIO_between_looks full-pipe read:error=EIO:when=4 -- "$(repeat $((2 * buffer)) ' ')4 rest"$'\n'
 }
 
+# tee finding nothing while the pipe still holds input (another reader
+# emptied it between tee's wait and its copy, and more came): no end of the
+# input, but another look.
+case_tee_finds_nothing() {
+	printf '3 4 rest\n' >"$tmp/in"
+	fault tee_returns_0 full-pipe tee:retval=0:when=1 -- 0 "$asked${result}5"$'\n' ''
+	fault_left tee_returns_0 full-pipe tee:retval=0:when=1 -- $' rest\n'
+	fault tee_returns_0_at_the_second_look full-pipe tee:retval=0:when=2 -- 0 "$asked${result}5"$'\n' ''
+}
+
 # The error is known before the quote is complete: only what has arrived is
 # quoted, also when the next read finds nothing yet.
 case_quoting() {
