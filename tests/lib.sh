@@ -113,14 +113,10 @@ same_files() {
 		echo "  got      $(quoted "$3" 1 64)"
 		return 1
 	fi
-	at=$(cmp "$2" "$3" 2>&1)
-	if [[ $at =~ differ:\ byte\ ([0-9]+) ]]; then
-		at=${BASH_REMATCH[1]}
-	elif [[ $at =~ after\ byte\ ([0-9]+) ]]; then
-		at=$((BASH_REMATCH[1] + 1))
-	else
-		at=1
-	fi
+	# cmp -l lists the differing bytes by number, in every locale; none
+	# differs where one file is the start of the other.
+	at=$(cmp -l "$2" "$3" 2>/dev/null | awk '{ print $1; exit }')
+	[[ -n $at ]] || at=$(((size_expected < size_got ? size_expected : size_got) + 1))
 	local from=$((at > 24 ? at - 24 : 1))
 	echo "  expected $size_expected bytes, got $size_got; the first difference is byte $at"
 	echo "  expected from byte $from: $(quoted "$2" "$from" 48)"

@@ -161,9 +161,9 @@ Expected run(const std::string &input)
 			e.status = 1;
 			return e;
 		}
-		// A decimal point or comma and a digit right after the first leg
-		// are that leg's error.
-		if (n == 1 && (*end == ',' || *end == '.') &&
+		// A decimal point or comma and a digit right after a leg are
+		// that leg's error.
+		if ((*end == ',' || *end == '.') &&
 		    std::isdigit(static_cast<unsigned char>(end[1]))) {
 			const char *w = end;
 			while (*w != '\0' && !std::isspace(static_cast<unsigned char>(*w)))

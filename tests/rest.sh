@@ -119,16 +119,22 @@ case_few_descriptors() {
 }
 
 # A stream socket with a peek offset set (SO_PEEK_OFF), at which a look
-# would start and which it would move: read a byte at a time, which leaves
-# the offset as any reader would.
+# would start and which it would move: the rest is kept exactly, and the
+# offset is left as a plain reader leaves it, lowered by the bytes taken
+# and never below 0.
 case_peek_offset() {
-	printf '3 4\n5 12\n rest\n' >"$tmp/in"
-	"${helper[@]}" socket --peek-offset 0 "$tmp/in" bash -c \
-		'helper=$1; shift; "$@" && "$@" && perl "$helper" peek-offset >"$0" && exec cat' \
-		"$tmp/offset" "$tests_dir/helper.pl" "${program[@]}" >"$tmp/out" 2>/dev/null
-	(($? != 99)) || framework_failure_ "a socket with a peek offset"
-	same peek_offset "$asked${result}5"$'\n'"$asked${result}13"$'\n rest\n' "$tmp/out"
-	same "peek_offset: the offset left" $'0\n' "$tmp/offset"
+	local offset expected
+	for offset in 0 4 100; do
+		printf '3 4\n5 12\n rest\n' >"$tmp/in"
+		"${helper[@]}" socket --peek-offset "$offset" "$tmp/in" bash -c \
+			'helper=$1; shift; "$@" && perl "$helper" peek-offset >"$0" && "$@" && exec cat' \
+			"$tmp/offset" "$tests_dir/helper.pl" "${program[@]}" >"$tmp/out" 2>/dev/null
+		(($? != 99)) || framework_failure_ "a socket with a peek offset"
+		same "peek_offset_$offset" "$asked${result}5"$'\n'"$asked${result}13"$'\n\n rest\n' "$tmp/out"
+		# The first run takes "3 4": 3 bytes.
+		expected=$((offset > 3 ? offset - 3 : 0))
+		same "peek_offset_$offset: the offset after the first run" "$expected"$'\n' "$tmp/offset"
+	done
 }
 
 # Another process reading the same pipe at the same time may take the

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: ISC
+// The line of the terminal where a diagnostic will appear.  What is typed on
+// a terminal is echoed when it is typed: before a text if the terminal held
+// it when the text was written, after it otherwise.
+
+#include "screen.hpp"
+
+#include <algorithm>
+
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace ipotenusa::screen {
+namespace {
+
+// How standard input's terminal echoes: a typed newline as a new line, and
+// every other byte.
+bool echoes_newline;
+bool echoes;
+// Standard output, or standard error, is standard input's terminal.
+bool output_there;
+bool errors_there;
+// Bytes that the terminal held, echoed already, when the last text was
+// written on it, and that have not been read since.
+std::size_t held;
+// Standard output's line holds text that no newline has ended.
+bool output_open;
+// The echo has left the terminal's line open since the last newline.
+bool terminal_open;
+
+// The device of the terminal behind fd, if it is one.  /dev/tty is the
+// process's controlling terminal, whose device TIOCGDEV gives; where that
+// can't be asked (qemu), the terminal behind `other` is the controlling one
+// if it has a foreground process group.
+bool terminal(int fd, dev_t &device)
+{
+	struct stat st;
+	termios mode;
+	if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || ::tcgetattr(fd, &mode) != 0)
+		return false;
+	device = st.st_rdev;
+	unsigned int real = 0;
+	if (device == makedev(5, 0) && ::ioctl(fd, TIOCGDEV, &real) == 0)
+		device = makedev((real & 0xfff00) >> 8, (real & 0xff) | ((real >> 12) & 0xfff00));
+	return true;
+}
+
+bool same_terminal(int fd, dev_t input)
+{
+	dev_t device;
+	if (!terminal(fd, device))
+		return false;
+	const dev_t controlling = makedev(5, 0);
+	if (device == input)
+		return true;
+	if (input == controlling)
+		return ::tcgetpgrp(fd) > 0;
+	return device == controlling && ::tcgetpgrp(STDIN_FILENO) > 0;
+}
+
+} // namespace
+
+void open()
+{
+	dev_t input;
+	termios mode;
+	if (!terminal(STDIN_FILENO, input) || ::tcgetattr(STDIN_FILENO, &mode) != 0)
+		return;
+	echoes = (mode.c_lflag & ECHO) != 0;
+	// Outside canonical mode a newline is echoed as ^J, if at all.
+	echoes_newline = (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & (ECHO | ECHONL)) != 0;
+	output_there = same_terminal(STDOUT_FILENO, input);
+	errors_there = same_terminal(STDERR_FILENO, input);
+}
+
+void text(const char *text, std::size_t n)
+{
+	int count = 0;
+	held = output_there && ::ioctl(STDIN_FILENO, FIONREAD, &count) == 0 && count > 0
+	               ? static_cast<std::size_t>(count)
+	               : 0;
+	if (n > 0)
+		output_open = text[n - 1] != '\n';
+}
+
+void typed(const unsigned char *bytes, std::size_t n)
+{
+	const std::size_t ahead = std::min(held, n);
+	held -= ahead;
+	for (std::size_t i = ahead; i < n; ++i) {
+		const bool newline = bytes[i] == '\n';
+		if (newline ? echoes_newline : echoes) {
+			terminal_open = !newline;
+			if (output_there)
+				output_open = !newline;
+		}
+	}
+}
+
+bool output_line_open()
+{
+	return output_open;
+}
+
+bool error_line_open()
+{
+	return errors_there && !output_there && terminal_open;
+}
+
+} // namespace ipotenusa::screen
