@@ -43,11 +43,13 @@ case_each_kind() {
 	count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 2
 }
 
-# A character device that is not a terminal is read like a file: no wait
-# for input typed ahead.
-case_dev_null() {
+# A character device that is not a terminal is read plainly: no wait for
+# input typed ahead, and nothing handed back by an lseek that may not move.
+case_devices() {
 	strace -o "$tmp/trace" "${program[@]}" </dev/null >/dev/null 2>&1
 	count "polls (/dev/null)" '^poll(' 0
+	strace -o "$tmp/trace" "${program[@]}" </dev/zero >/dev/null 2>&1
+	count "seeks (/dev/zero)" '^lseek(0,' 0
 }
 
 # A pipe written after the program starts: the first look waits in tee, and

@@ -150,6 +150,47 @@ $actions{datagrams} = sub {
 	exit run_on($theirs, @_);
 };
 
+# System calls that Perl has no function for, by their numbers on the
+# build machine.
+sub syscalls {
+	require "syscall.ph";
+}
+
+# packets PACKET... -- COMMAND...: a pipe in packet mode (made with O_DIRECT
+# by its writer, which the read end does not show) that holds each PACKET
+# as one write.
+$actions{packets} = sub {
+	my @packets;
+	push @packets, shift while @_ && $_[0] ne "--";
+	shift;
+	syscalls();
+	my $fds = pack("i2", -1, -1);
+	syscall(&SYS_pipe2, $fds, O_DIRECT) == 0 or die "pipe2: $!\n";
+	my ($r, $w) = unpack("i2", $fds);
+	open(my $reader, "<&=", $r) or die "fdopen: $!\n";
+	open(my $writer, ">&=", $w) or die "fdopen: $!\n";
+	# A packet takes a page of the pipe, however short: room for 256.
+	fcntl($writer, F_SETPIPE_SZ, MIB) or die "F_SETPIPE_SZ: $!\n";
+	for my $packet (@packets) {
+		syswrite($writer, $packet) == length $packet or die "write: $!\n";
+	}
+	close $writer;
+	exit run_on($reader, @_);
+};
+
+# eventfd BYTES COMMAND...: an eventfd, a device whose lseek succeeds
+# without moving, whose counter holds the 8 BYTES.
+$actions{eventfd} = sub {
+	my ($bytes, @command) = @_;
+	length $bytes == 8 or die "eventfd: 8 bytes, not \"$bytes\"\n";
+	syscalls();
+	my $fd = syscall(&SYS_eventfd2, 0, 0);
+	$fd >= 0 or die "eventfd2: $!\n";
+	open(my $counter, "+<&=", $fd) or die "fdopen: $!\n";
+	syswrite($counter, $bytes) == 8 or die "write: $!\n";
+	exit run_on($counter, @command);
+};
+
 # nonblocking COMMAND...: standard input and output left non-blocking, as a
 # careless caller may leave them.
 $actions{nonblocking} = sub {

@@ -17,7 +17,8 @@ case=$1
 shift
 source "$(dirname "$0")/lib.sh"
 limit=20
-# A terminal echoes what is typed, unless a case says it does not.
+# A terminal echoes what is typed (yes), only newlines (newlines: stty
+# -echo echonl) or nothing (no), as a case says.
 echoes=yes
 
 # failed WHAT: the case fails here, and the program is stopped.
@@ -71,7 +72,8 @@ expect() {
 answer() {
 	printf '%s' "$1" >&"$to"
 	local echo=${1//$'\x04'/}
-	[[ $case != pty_* || $echoes != yes ]] || expect "${echo//$'\n'/$nl}"
+	[[ $echoes == newlines ]] && echo=${echo//[^$'\n']/}
+	[[ $case != pty_* || $echoes == no || -z $echo ]] || expect "${echo//$'\n'/$nl}"
 }
 
 # ends STATUS: waits, within the time limit, for the program to end by
@@ -343,6 +345,69 @@ case_pty_other_terminal() {
 	ends 1
 	same "$case: the other terminal" $'Calcolatore di teorema di Pitagora\r\n\r\nDimensioni cateto 1=\r\n' \
 		"$tmp/screen"
+}
+
+# An Enter typed before the prompt appears, then an answer typed after it:
+# the answer's Enter ends the prompt's line, and no empty line comes before
+# the message.
+case_pty_typed_ahead_then_answer() {
+	start 'sleep 1; '
+	answer $'\n'
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'abc\n'
+	expect "$leg1$nan\"abc\"$nl"
+	ends 1
+}
+
+# A terminal that echoes only newlines: the echoed Enter ends the line.
+case_pty_echo_newlines_only() {
+	echoes=newlines
+	start 'stty -echo echonl; '
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'x\n'
+	expect "$leg1$nan\"x\"$nl"
+	ends 1
+}
+
+# Standard input opened as /dev/tty, whose device (5,0) stands for the
+# terminal that standard output is: the echoed Enter ends the line there.
+case_pty_dev_tty_input() {
+	start 'exec </dev/tty; '
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'abc\n'
+	expect "$leg1$nan\"abc\"$nl"
+	ends 1
+}
+
+# Standard output elsewhere, and the answer sent without an Enter (Ctrl-D,
+# or an Enter outside canonical mode, echoed as ^J): the echo left the
+# terminal's line open, and the message on standard error starts a line of
+# its own there; standard output's line is ended too.
+case_pty_output_elsewhere_no_enter() {
+	local into
+	for into in file pipe; do
+		rm -f "$tmp/screen" "$tmp/output"
+		if [[ $into == file ]]; then
+			start "exec >$(printf %q "$tmp/screen"); "
+		else
+			mkfifo "$tmp/output" || framework_failure_ mkfifo
+			cat "$tmp/output" >"$tmp/screen" &
+			start "exec >$(printf %q "$tmp/output"); "
+		fi
+		shown "$tmp/screen" "$title$p1"
+		answer $'x\x04'
+		expect "$nl$leg1$nan\"x\"$nl"
+		ends 1
+		wait
+		same "$case ($into)" "$stopped1" "$tmp/screen"
+	done
+	rm -f "$tmp/screen"
+	start "stty -icanon; exec >$(printf %q "$tmp/screen"); "
+	shown "$tmp/screen" "$title$p1"
+	answer x
+	expect "$nl$leg1$nan\"x\"$nl"
+	ends 1
+	same "$case (file, -icanon)" "$stopped1" "$tmp/screen"
 }
 
 run_case "$case"

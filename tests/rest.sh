@@ -172,4 +172,35 @@ case_datagrams() {
 	check datagrams 0 "$asked${result}5"$'\n' ''
 }
 
+# A pipe in packet mode (its writer's O_DIRECT) gives a packet whole or
+# drops its rest: the answer is what a reader of whole packets gives, and
+# the packets after the one that holds the second leg stay for the next
+# reader.
+case_packets() {
+	# packets NAME EXPECTED_OUTPUT EXPECTED_REST PACKET...
+	packets() {
+		local name=$1 output=$2 rest=$3
+		shift 3
+		"${helper[@]}" packets "$@" -- bash -c '"$@" 2>"$0"; echo $? >"$0.status"; exec cat' \
+			"$tmp/err" "${program[@]}" >"$tmp/out"
+		(($? != 99)) || framework_failure_ "a pipe in packet mode"
+		same "packets_$name" "$output$rest" "$tmp/out"
+		same "packets_$name: standard error" '' "$tmp/err"
+	}
+	packets two_packets "$asked${result}5"$'\n' $'20 21\n' $'3 4\n' $'20 21\n'
+	packets one_packet "$asked${result}5"$'\n' '' $'3 4\n'
+	packets one_packet_three_numbers "$asked${result}5"$'\n' '' $'3 4 5\n'
+	packets a_leg_a_packet "$asked${result}5"$'\n' $'6 8\n' $'3\n' $'4\n' $'6 8\n'
+	packets across_the_buffer "$asked${result}5"$'\n' '' "$(repeat $((buffer - 2)) ' ')3 4"
+}
+
+# A device whose lseek succeeds without moving (an eventfd, whose counter
+# holds the bytes "3 4" and newlines) is read plainly: what was read is
+# used, not handed back to nothing.
+case_device_that_does_not_seek() {
+	timeout 20 "${helper[@]}" eventfd $'3 4\n\n\n\n\n' "${program[@]}" >"$tmp/out" 2>"$tmp/err"
+	echo $? >"$tmp/status"
+	check eventfd 0 "$asked${result}5"$'\n' ''
+}
+
 run_case "$case"
