@@ -296,7 +296,7 @@ const Kind *own_pipe()
 bool refused(int error)
 {
 	return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSOCK ||
-	       error == EPERM;
+	       error == EPERM || error == ENOPROTOOPT;
 }
 
 // Brings more input into buf and tells whether any came.  With wait false,

@@ -158,7 +158,7 @@ sub syscalls {
 
 # packets PACKET... -- COMMAND...: a pipe in packet mode (made with O_DIRECT
 # by its writer, which the read end does not show) that holds each PACKET
-# as one write.
+# as one write; @FILE stands for the bytes of FILE.
 $actions{packets} = sub {
 	my @packets;
 	push @packets, shift while @_ && $_[0] ne "--";
@@ -172,6 +172,7 @@ $actions{packets} = sub {
 	# A packet takes a page of the pipe, however short: room for 256.
 	fcntl($writer, F_SETPIPE_SZ, MIB) or die "F_SETPIPE_SZ: $!\n";
 	for my $packet (@packets) {
+		$packet = slurp($1) if $packet =~ /^@(.*)/s;
 		syswrite($writer, $packet) == length $packet or die "write: $!\n";
 	}
 	close $writer;

@@ -119,21 +119,25 @@ case_few_descriptors() {
 }
 
 # A stream socket with a peek offset set (SO_PEEK_OFF), at which a look
-# would start and which it would move: the rest is kept exactly, and the
-# offset is left as a plain reader leaves it, lowered by the bytes taken
-# and never below 0.
+# would start and which it would move: the offset is set to 0 for each
+# look, the rest is kept exactly, and the offset is left as a plain reader
+# leaves it, lowered by the bytes taken and never below 0.  qemu-user can't
+# set the offset: there the program reads a byte at a time, and takes the
+# newline after each second leg too.
 case_peek_offset() {
-	local offset expected
+	local offset first=3 rest=$'\n rest\n'
+	if ((${#emulator[@]} > 0)); then
+		first=4 rest=$' rest\n'
+	fi
 	for offset in 0 4 100; do
 		printf '3 4\n5 12\n rest\n' >"$tmp/in"
 		"${helper[@]}" socket --peek-offset "$offset" "$tmp/in" bash -c \
 			'helper=$1; shift; "$@" && perl "$helper" peek-offset >"$0" && "$@" && exec cat' \
 			"$tmp/offset" "$tests_dir/helper.pl" "${program[@]}" >"$tmp/out" 2>/dev/null
 		(($? != 99)) || framework_failure_ "a socket with a peek offset"
-		same "peek_offset_$offset" "$asked${result}5"$'\n'"$asked${result}13"$'\n\n rest\n' "$tmp/out"
-		# The first run takes "3 4": 3 bytes.
-		expected=$((offset > 3 ? offset - 3 : 0))
-		same "peek_offset_$offset: the offset after the first run" "$expected"$'\n' "$tmp/offset"
+		same "peek_offset_$offset" "$asked${result}5"$'\n'"$asked${result}13"$'\n'"$rest" "$tmp/out"
+		same "peek_offset_$offset: the offset after the first run" \
+			"$((offset > first ? offset - first : 0))"$'\n' "$tmp/offset"
 	done
 }
 
@@ -191,7 +195,8 @@ case_packets() {
 	packets one_packet "$asked${result}5"$'\n' '' $'3 4\n'
 	packets one_packet_three_numbers "$asked${result}5"$'\n' '' $'3 4 5\n'
 	packets a_leg_a_packet "$asked${result}5"$'\n' $'6 8\n' $'3\n' $'4\n' $'6 8\n'
-	packets across_the_buffer "$asked${result}5"$'\n' '' "$(repeat $((buffer - 2)) ' ')3 4"
+	{ repeat $((buffer - 2)) ' '; printf '3 4'; } >"$tmp/long"
+	packets across_the_buffer "$asked${result}5"$'\n' '' "@$tmp/long"
 }
 
 # A device whose lseek succeeds without moving (an eventfd, whose counter
