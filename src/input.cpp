@@ -218,15 +218,16 @@ int read_out_of_pipe()
 		ends_at(0);
 		return 0;
 	}
+	// A count that can't be asked stays 0, and shows no drop.
 	int before = 0;
 	int after = 0;
-	const bool counted = ::ioctl(STDIN_FILENO, FIONREAD, &before) == 0;
+	::ioctl(STDIN_FILENO, FIONREAD, &before);
 	int error = 0;
 	const std::size_t taken = read_out(error);
-	const std::ptrdiff_t dropped = counted && ::ioctl(STDIN_FILENO, FIONREAD, &after) == 0
-	                                       ? std::ptrdiff_t{before} - after -
-	                                                 static_cast<std::ptrdiff_t>(taken)
-	                                       : 0;
+	if (before > 0)
+		::ioctl(STDIN_FILENO, FIONREAD, &after);
+	const std::ptrdiff_t dropped =
+	        std::ptrdiff_t{before} - after - static_cast<std::ptrdiff_t>(taken);
 	if (dropped > 0 && taken == pos) {
 		kind = &plain;
 		ends_at(std::min(len, pos + static_cast<std::size_t>(dropped)));
@@ -275,9 +276,9 @@ const Kind *stream_socket()
 	socklen_t size = sizeof type;
 	if (::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
 		return &plain;
+	// Where the offset can't be asked, it stays -1, as it is when unset.
 	size = sizeof peek_offset;
-	if (::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &peek_offset, &size) != 0)
-		peek_offset = -1;
+	::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &peek_offset, &size);
 	return &socket;
 }
 

@@ -35,10 +35,9 @@ bool terminal_open;
 // process's controlling terminal, whose device TIOCGDEV gives; where that
 // can't be asked (qemu), the terminal behind `other` is the controlling one
 // if it has a foreground process group.
-bool terminal(int fd, dev_t &device)
+bool terminal(int fd, dev_t &device, termios &mode)
 {
 	struct stat st;
-	termios mode;
 	if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || ::tcgetattr(fd, &mode) != 0)
 		return false;
 	device = st.st_rdev;
@@ -51,7 +50,8 @@ bool terminal(int fd, dev_t &device)
 bool same_terminal(int fd, dev_t input)
 {
 	dev_t device;
-	if (!terminal(fd, device))
+	termios mode;
+	if (!terminal(fd, device, mode))
 		return false;
 	const dev_t controlling = makedev(5, 0);
 	if (device == input)
@@ -67,7 +67,7 @@ void open()
 {
 	dev_t input;
 	termios mode;
-	if (!terminal(STDIN_FILENO, input) || ::tcgetattr(STDIN_FILENO, &mode) != 0)
+	if (!terminal(STDIN_FILENO, input, mode))
 		return;
 	echoes = (mode.c_lflag & ECHO) != 0;
 	// Outside canonical mode a newline is echoed as ^J, if at all.
@@ -82,8 +82,7 @@ void text(const char *text, std::size_t n)
 	held = output_there && ::ioctl(STDIN_FILENO, FIONREAD, &count) == 0 && count > 0
 	               ? static_cast<std::size_t>(count)
 	               : 0;
-	if (n > 0)
-		output_open = text[n - 1] != '\n';
+	output_open = text[n - 1] != '\n';
 }
 
 void typed(const unsigned char *bytes, std::size_t n)

@@ -12,7 +12,8 @@ namespace ipotenusa::screen {
 
 // Looks at the terminals behind descriptors 0, 1 and 2, once, at the start.
 void open();
-// Told just before a text is written on standard output.
+// Told just before a text, of at least one byte, is written on standard
+// output.
 void text(const char *text, std::size_t n);
 // Told of the bytes read from standard input's terminal, as they come.
 void typed(const unsigned char *bytes, std::size_t n);

@@ -82,4 +82,16 @@ case_held_across_the_edge() {
 	through decimal_point_at_the_edge 1 "$stopped1" "$leg1$nan\"3,5\""$'\n'
 }
 
+# A word, or a decimal's digit, in the next message of a datagram socket:
+# the look for it, made while standard output is a pipe, asks standard
+# input.
+case_quote_in_the_next_message() {
+	{ repeat $((buffer - 2)) ' '; printf ab; } >"$tmp/first"
+	"${helper[@]}" datagrams "@$tmp/first" cdef -- "${program[@]}" 2>"$tmp/err" | cat >"$tmp/out"
+	same "word_in_the_next_message" "$leg1$nan\"abcdef\""$'\n' "$tmp/err"
+	{ repeat $((buffer - 2)) ' '; printf 3,; } >"$tmp/first"
+	"${helper[@]}" datagrams "@$tmp/first" '5 4' -- "${program[@]}" 2>"$tmp/err" | cat >"$tmp/out"
+	same "decimal_in_the_next_message" "$leg1$nan\"3,5\""$'\n' "$tmp/err"
+}
+
 run_case "$case"

@@ -120,6 +120,29 @@ case_give_back() {
 	fault_left give_back_EIO_between_looks full-pipe read:error=EIO:when=4 -- "$(repeat $((2 * buffer)) ' ')4 rest"$'\n'
 }
 
+# The reads that give back find the bytes gone (another reader of the same
+# pipe took them, and the writer may have closed it): they count as taken,
+# and the next look starts where the pipe is.  Here nobody took them, so the
+# next look finds the first leg again, and the second leg is 3 too.
+case_give_back_finds_nothing() {
+	printf '3 4 rest\n' >"$tmp/in"
+	fault give_back_EAGAIN full-pipe read:error=EAGAIN:when=2 -- 0 "$asked${result}4"$'\n' ''
+	# After an interrupted tee, whose EINTR errno still holds.
+	fault give_back_returns_0 full-pipe tee:error=EINTR:when=1 read:retval=0:when=2 -- \
+		0 "$asked${result}4"$'\n' ''
+}
+
+# A file whose lseek fails keeps what was read in the buffer: the answer is
+# the same.  A socket whose peek offset can't be set to 0 is read a byte at
+# a time.
+case_refused_give_back() {
+	printf '3 4 rest\n' >"$tmp/in"
+	fault lseek_ESPIPE file lseek:error=ESPIPE -- 0 "$asked${result}5"$'\n' ''
+	"${helper[@]}" socket --peek-offset 0 "$tmp/in" bash -c '"$@" 2>/dev/null; exec cat' - \
+		strace -o /dev/null -e inject=setsockopt:error=ENOPROTOOPT "${program[@]}" >"$tmp/out"
+	same peek_offset_refused "$asked${result}5"$'\n'$'rest\n' "$tmp/out"
+}
+
 # tee finding nothing while the pipe still holds input (another reader
 # emptied it between tee's wait and its copy, and more came): no end of the
 # input, but another look.
@@ -128,6 +151,10 @@ case_tee_finds_nothing() {
 	fault tee_returns_0 full-pipe tee:retval=0:when=1 -- 0 "$asked${result}5"$'\n' ''
 	fault_left tee_returns_0 full-pipe tee:retval=0:when=1 -- $' rest\n'
 	fault tee_returns_0_at_the_second_look full-pipe tee:retval=0:when=2 -- 0 "$asked${result}5"$'\n' ''
+	# At a look made while quoting, which does not wait: the quote ends
+	# with what has arrived.
+	{ repeat $((buffer - 2)) ' '; printf 'abcdef\n'; } >"$tmp/in"
+	fault tee_returns_0_while_quoting full-pipe tee:retval=0:when=2 -- 1 "$stopped1" "$leg1$nan\"ab\""$'\n'
 }
 
 # The error is known before the quote is complete: only what has arrived is

@@ -46,6 +46,13 @@ sub slurp {
 	return scalar <$in>;
 }
 
+# An argument that gives bytes: @FILE stands for the bytes of FILE, as an
+# argument can't be longer than 128 KiB.
+sub bytes_of {
+	my ($argument) = @_;
+	return $argument =~ /^@(.*)/s ? slurp($1) : $argument;
+}
+
 sub write_all {
 	my ($fh, $data) = @_;
 	for (my $done = 0; $done < length $data;) {
@@ -139,14 +146,14 @@ $actions{"peek-offset"} = sub {
 };
 
 # datagrams DATAGRAM... -- COMMAND...: a datagram socket that holds each
-# DATAGRAM as a message of its own.
+# DATAGRAM (or @FILE) as a message of its own.
 $actions{datagrams} = sub {
 	my @datagrams;
 	push @datagrams, shift while @_ && $_[0] ne "--";
 	shift;
 	sockets();
 	socketpair(my $ours, my $theirs, AF_UNIX(), SOCK_DGRAM(), 0) or die "socketpair: $!\n";
-	defined send($ours, $_, 0) or die "send: $!\n" for @datagrams;
+	defined send($ours, bytes_of($_), 0) or die "send: $!\n" for @datagrams;
 	exit run_on($theirs, @_);
 };
 
@@ -158,7 +165,7 @@ sub syscalls {
 
 # packets PACKET... -- COMMAND...: a pipe in packet mode (made with O_DIRECT
 # by its writer, which the read end does not show) that holds each PACKET
-# as one write; @FILE stands for the bytes of FILE.
+# (or @FILE) as one write.
 $actions{packets} = sub {
 	my @packets;
 	push @packets, shift while @_ && $_[0] ne "--";
@@ -172,7 +179,7 @@ $actions{packets} = sub {
 	# A packet takes a page of the pipe, however short: room for 256.
 	fcntl($writer, F_SETPIPE_SZ, MIB) or die "F_SETPIPE_SZ: $!\n";
 	for my $packet (@packets) {
-		$packet = slurp($1) if $packet =~ /^@(.*)/s;
+		$packet = bytes_of($packet);
 		syswrite($writer, $packet) == length $packet or die "write: $!\n";
 	}
 	close $writer;

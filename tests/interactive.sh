@@ -220,12 +220,42 @@ case_pty_out_of_range_on_one_line() {
 	ends 1
 }
 
-# Ctrl-D sends the word without an Enter.
+# Ctrl-D sends the word without an Enter; the look for more of it, which
+# finds nothing, does not wait.
 case_pty_word_then_ctrl_d() {
 	start
 	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	mark
 	answer $'abc\x04'
 	expect "$nl$leg1$nan\"abc\"$nl"
+	within 500
+	ends 1
+}
+
+# The same after a read that a signal interrupted, whose EINTR errno still
+# holds when the look finds nothing.
+case_pty_word_after_eintr() {
+	native_only_ "strace"
+	need_strace_
+	start '' strace -o /dev/null -e "inject=read:error=EINTR:when=$((reads_before + 1))"
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	mark
+	answer $'abc\x04'
+	expect "$nl$leg1$nan\"abc\"$nl"
+	within 1000
+	ends 1
+}
+
+# What the terminal holds is asked before a prompt is written, not after:
+# an answer typed while the write takes a second (strace delays it) was
+# echoed after the prompt, and its Enter ends the prompt's line.
+case_pty_answer_while_the_prompt_is_written() {
+	native_only_ "strace"
+	need_strace_
+	start '' strace -o /dev/null -e "inject=write:delay_exit=1000000:when=$((writes_before + 1))"
+	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	answer $'abc\n'
+	expect "$leg1$nan\"abc\"$nl"
 	ends 1
 }
 

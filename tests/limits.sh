@@ -62,6 +62,15 @@ case_directory() {
 	check stdin_a_directory 1 "$stopped1" "${leg1}errore di lettura: si tratta di una directory"$'\n'
 }
 
+# A closed standard input can't be read: a read error, not the end of the
+# input.  qemu would take descriptor 0 for a file of its own.
+case_closed_input() {
+	native_only_ "a closed descriptor"
+	"${program[@]}" <&- >"$tmp/out" 2>"$tmp/err"
+	echo $? >"$tmp/status"
+	check stdin_closed 1 "$stopped1" "${leg1}errore di lettura: descrittore di file non valido"$'\n'
+}
+
 # pipe_size NAME INPUT_FILE EXPECTED [SIZE]: the size of standard input's
 # pipe (made SIZE bytes first) after a run that reads INPUT_FILE.
 pipe_size() {
@@ -73,12 +82,18 @@ pipe_size() {
 	same "$1: the pipe's size" "$3"$'\n' "$tmp/size"
 }
 # A pipe that carries a lot is made larger once, so that its writer can run
-# ahead; a small input leaves it as it was.
+# ahead, whatever its size; an input that never fills a look leaves it as it
+# was.
 case_pipe_growth() {
 	printf '3 4\n' >"$tmp/in"
 	pipe_size small_input "$tmp/in" 65536 65536
+	# Half of the most that one look shows, so that its size is asked
+	# where the buffer is large.
+	{ repeat $(((buffer < 65536 ? buffer : 65536) / 2)) ' '; printf '3 4\n'; } >"$tmp/in"
+	pipe_size input_that_fills_no_look "$tmp/in" 65536 65536
 	{ repeat 1000000 ' '; printf '3 4\n'; } >"$tmp/in"
 	pipe_size large_input "$tmp/in" 1048576 65536
+	pipe_size large_input_small_pipe "$tmp/in" 1048576 16384
 }
 # A pipe larger than the program would make it stays as large.  Only a
 # privileged user can make such a pipe.
