@@ -8,8 +8,6 @@
 #
 # usage: buffer.sh CASE COMMAND...
 
-case=$1
-shift
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 
@@ -94,4 +92,4 @@ case_quote_in_the_next_message() {
 	same "decimal_in_the_next_message" "$leg1$nan\"3,5\""$'\n' "$tmp/err"
 }
 
-run_case "$case"
+run_case

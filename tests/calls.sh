@@ -6,8 +6,6 @@
 #
 # usage: calls.sh CASE PROGRAM
 
-case=$1
-shift
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 need_strace_
@@ -110,4 +108,4 @@ case_full_nonblocking_output() {
 	count "full_nonblocking_output: writes" '^write(1,' 4
 }
 
-run_case "$case"
+run_case

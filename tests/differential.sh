@@ -13,7 +13,7 @@ seed=$1 count=$2 oracle=$3
 shift 3
 source "$(dirname "$0")/lib.sh"
 
-"${emulator[@]}" "$oracle" "$seed" "$count" "$tmp" || framework_failure_ "the oracle failed"
+"${emulator[@]}" "$oracle" "$tests_dir/texts" "$seed" "$count" "$tmp" || framework_failure_ "the oracle failed"
 kinds=(file pipe socket)
 (IFS=,; "${helper[@]}" slice "$tmp" "$count" "${kinds[*]}" "${program[@]}") ||
 	framework_failure_ "the helper failed"

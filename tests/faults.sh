@@ -8,8 +8,6 @@
 #
 # usage: faults.sh CASE PROGRAM
 
-case=$1
-shift
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 need_strace_
@@ -53,7 +51,7 @@ fault_left() {
 	same "$name ($kind): what is left" "${rest[0]}" "$tmp/rest"
 }
 
-eio="errore di lettura: errore di input/output"
+eio=$read_error$reason_EIO
 
 # A failed read in the middle of a leg is an error, never a result, wherever
 # it falls.
@@ -181,11 +179,11 @@ case_retried() {
 	fault poll_EINTR_after_write_EAGAIN file write:error=EAGAIN:when=1 poll:error=EINTR:when=1 -- \
 		0 "$asked${result}5"$'\n' ''
 	fault poll_ENOMEM_after_read_EAGAIN file read:error=EAGAIN:when=1 poll:error=ENOMEM:when=1 -- \
-		1 "$stopped1" "${leg1}errore di lettura: Cannot allocate memory"$'\n'
+		1 "$stopped1" "$leg1${read_error}Cannot allocate memory"$'\n'
 	fault poll_ENOMEM_after_tee_EAGAIN pipe tee:error=EAGAIN:when=1 poll:error=ENOMEM:when=1 -- \
-		1 "$stopped1" "${leg1}errore di lettura: Cannot allocate memory"$'\n'
+		1 "$stopped1" "$leg1${read_error}Cannot allocate memory"$'\n'
 	fault poll_ENOMEM_after_write_EAGAIN file write:error=EAGAIN:when=1 poll:error=ENOMEM:when=1 -- \
-		1 '' $'ipotenusa: errore di scrittura: Cannot allocate memory\n'
+		1 '' "${write_error}Cannot allocate memory"$'\n'
 }
 
 # The newline that ends the prompt's line before a diagnostic can't be
@@ -193,7 +191,7 @@ case_retried() {
 case_write_error_before_a_diagnostic() {
 	printf 'x\n' >"$tmp/in"
 	fault write_EIO_ending_the_line file write:error=EIO:when=2 -- 1 "$title$p1" \
-		$'ipotenusa: errore di scrittura: errore di input/output\n'
+		"$write_error$reason_EIO"$'\n'
 }
 
 case_short_writes() {
@@ -205,7 +203,7 @@ case_short_writes() {
 	# A write that writes nothing would be tried for ever: it is a
 	# failure.
 	fault write_returns_0 file write:retval=0:when=1 -- 1 '' \
-		$'ipotenusa: errore di scrittura: spazio esaurito sul dispositivo\n'
+		"$write_error$reason_ENOSPC"$'\n'
 }
 
 # A pipe or a socket that can't be looked into is read a byte at a time,
@@ -258,24 +256,15 @@ case_word_on_an_open_pipe() {
 case_reasons() {
 	local errno text
 	printf '3\n4\n' >"$tmp/in"
-	while IFS=: read -r errno text; do
+	for errno in EACCES EBADF EDQUOT EFBIG EINVAL EIO EISDIR ENOSPC ENXIO EPIPE; do
+		text=reason_$errno
 		fault "reason_$errno" file "read:error=$errno:when=1" -- 1 "$stopped1" \
-			"${leg1}errore di lettura: $text"$'\n'
-	done <<-'END'
-	EACCES:permesso negato
-	EBADF:descrittore di file non valido
-	EDQUOT:quota del disco superata
-	EFBIG:file troppo grande
-	EINVAL:argomento non valido
-	EIO:errore di input/output
-	EISDIR:si tratta di una directory
-	ENOSPC:spazio esaurito sul dispositivo
-	ENXIO:dispositivo o indirizzo inesistente
-	EPIPE:pipe interrotta
-	ENOMEM:Cannot allocate memory
-	END
+			"$leg1$read_error${!text}"$'\n'
+	done
+	fault reason_ENOMEM file read:error=ENOMEM:when=1 -- 1 "$stopped1" \
+		"$leg1${read_error}Cannot allocate memory"$'\n'
 	fault reason_write_EPIPE file write:error=EPIPE:when=1 -- 1 '' \
-		$'ipotenusa: errore di scrittura: pipe interrotta\n'
+		"$write_error$reason_EPIPE"$'\n'
 }
 
 # A read error on a terminal: the message starts a line of its own.
@@ -286,7 +275,7 @@ case_read_error_on_a_terminal() {
 		"${program[@]}"
 	script --quiet --return --command "$command" /dev/null </dev/null >"$tmp/out" 2>&1
 	same read_error_on_a_terminal \
-		$'Calcolatore di teorema di Pitagora\r\n\r\nDimensioni cateto 1=\r\n'"$leg1$eio"$'\r\n' "$tmp/out"
+		"${stopped1//$'\n'/$'\r\n'}$leg1$eio"$'\r\n' "$tmp/out"
 }
 
-run_case "$case"
+run_case

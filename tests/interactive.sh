@@ -13,8 +13,6 @@
 #                  answer on the prompt's line unless it is told not to;
 #   fifo_*         standard input a FIFO held open, standard output a file.
 
-case=$1
-shift
 source "$(dirname "$0")/lib.sh"
 limit=20
 # A terminal echoes what is typed (yes), only newlines (newlines: stty
@@ -53,6 +51,8 @@ start() {
 		nl=$'\r\n'
 		;;
 	esac
+	# The title and the first prompt, as they arrive.
+	first=${title//$'\n'/$nl}$p1
 	# Bash forgets the coprocess's descriptors and pid when it ends: keep
 	# them, and only them, so that closing $to ends the program's input.
 	pid=$talk_PID
@@ -117,7 +117,7 @@ within() {
 
 case_pipe_answers() {
 	start
-	expect "$title$p1"
+	expect "$first"
 	answer $'3\n'
 	expect "$p2"
 	answer $'4\n'
@@ -130,7 +130,7 @@ case_nonblocking_answers() { case_pipe_answers; }
 # (a coprocess would wait for ever).
 case_pipe_late_newline() {
 	start
-	expect "$title$p1"
+	expect "$first"
 	answer '3 4'
 	expect "$p2"
 	sleep 1
@@ -143,7 +143,7 @@ case_pipe_late_newline() {
 # its own.
 case_pipe_word() {
 	start
-	expect "$title$p1"
+	expect "$first"
 	answer abc
 	expect $'\n'"$leg1$nan\"abc\""$'\n'
 	ends 1
@@ -165,7 +165,7 @@ case_fifo_word_beyond_the_buffer() {
 
 case_pty_answers() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'3\n'
 	expect "$p2"
 	answer $'4\n'
@@ -176,7 +176,7 @@ case_pty_answers() {
 # Each prompt is written at once, with no wait for input typed ahead.
 case_pty_prompt_at_once() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	mark
 	answer $'3\n'
 	expect "$p2"
@@ -189,7 +189,7 @@ case_pty_prompt_at_once() {
 # The echoed Enter has ended the prompt's line already.
 case_pty_word() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'abc\n'
 	expect "$leg1$nan\"abc\"$nl"
 	ends 1
@@ -198,7 +198,7 @@ case_pty_word() {
 # A decimal typed for the first leg is that leg's error.
 case_pty_decimal() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'3,5\n'
 	expect "$leg1$nan\"3,5\"$nl"
 	ends 1
@@ -207,14 +207,14 @@ case_pty_decimal() {
 # The Enter came before the second prompt, which it does not end.
 case_pty_both_on_one_line() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'3 x\n'
 	expect "$p2$nl$leg2$nan\"x\"$nl"
 	ends 1
 }
 case_pty_out_of_range_on_one_line() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'3 99999999999\n'
 	expect "$p2$nl$leg2$range$nl"
 	ends 1
@@ -224,7 +224,7 @@ case_pty_out_of_range_on_one_line() {
 # finds nothing, does not wait.
 case_pty_word_then_ctrl_d() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	mark
 	answer $'abc\x04'
 	expect "$nl$leg1$nan\"abc\"$nl"
@@ -238,7 +238,7 @@ case_pty_word_after_eintr() {
 	native_only_ "strace"
 	need_strace_
 	start '' strace -o /dev/null -e "inject=read:error=EINTR:when=$((reads_before + 1))"
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	mark
 	answer $'abc\x04'
 	expect "$nl$leg1$nan\"abc\"$nl"
@@ -253,7 +253,7 @@ case_pty_answer_while_the_prompt_is_written() {
 	native_only_ "strace"
 	need_strace_
 	start '' strace -o /dev/null -e "inject=write:delay_exit=1000000:when=$((writes_before + 1))"
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'abc\n'
 	expect "$leg1$nan\"abc\"$nl"
 	ends 1
@@ -261,7 +261,7 @@ case_pty_answer_while_the_prompt_is_written() {
 
 case_pty_ctrl_d() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'3\n'
 	expect "$p2"
 	answer $'\x04'
@@ -270,7 +270,7 @@ case_pty_ctrl_d() {
 }
 case_pty_enter_then_ctrl_d() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'3\n'
 	expect "$p2"
 	answer $'\n\x04'
@@ -282,7 +282,7 @@ case_pty_enter_then_ctrl_d() {
 # ended the line, and no empty line comes before the message.
 case_pty_blanks_enter_ctrl_d() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'  \x04\n\x04'
 	expect "$leg1$ended$nl"
 	ends 1
@@ -293,7 +293,7 @@ case_pty_blanks_enter_ctrl_d() {
 # nothing.
 case_pty_ctrl_d_twice() {
 	start
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'3\x04'
 	answer $'\x04'
 	expect "$p2$nl$leg2$ended$nl"
@@ -305,7 +305,7 @@ case_pty_ctrl_d_twice() {
 case_pty_typed_ahead() {
 	start 'sleep 1; '
 	answer $'abc\n'
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1$nl$leg1$nan\"abc\"$nl"
+	expect "$first$nl$leg1$nan\"abc\"$nl"
 	ends 1
 }
 
@@ -313,7 +313,7 @@ case_pty_typed_ahead() {
 case_pty_file_input() {
 	printf 'abc\n' >"$tmp/in"
 	start "exec <$(printf %q "$tmp/in"); "
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1$nl$leg1$nan\"abc\"$nl"
+	expect "$first$nl$leg1$nan\"abc\"$nl"
 	ends 1
 }
 
@@ -321,7 +321,7 @@ case_pty_file_input() {
 case_pty_no_echo() {
 	echoes=no
 	start 'stty -echo; '
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'x\n'
 	expect "$nl$leg1$nan\"x\"$nl"
 	ends 1
@@ -330,7 +330,7 @@ case_pty_no_echo() {
 case_pty_noncanonical() {
 	echoes=no
 	start 'stty -icanon; '
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'3\n'
 	expect "3^J$p2"
 	answer $'\n'
@@ -369,11 +369,11 @@ case_pty_output_elsewhere() {
 }
 case_pty_other_terminal() {
 	start '' "${helper[@]}" other-terminal "$tmp/screen"
-	shown "$tmp/screen" $'Calcolatore di teorema di Pitagora\r\n\r\nDimensioni cateto 1='
+	shown "$tmp/screen" "${title//$'\n'/$'\r\n'}$p1"
 	answer $'x\n'
 	expect "$leg1$nan\"x\"$nl"
 	ends 1
-	same "$case: the other terminal" $'Calcolatore di teorema di Pitagora\r\n\r\nDimensioni cateto 1=\r\n' \
+	same "$case: the other terminal" "${stopped1//$'\n'/$'\r\n'}" \
 		"$tmp/screen"
 }
 
@@ -383,7 +383,7 @@ case_pty_other_terminal() {
 case_pty_typed_ahead_then_answer() {
 	start 'sleep 1; '
 	answer $'\n'
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'abc\n'
 	expect "$leg1$nan\"abc\"$nl"
 	ends 1
@@ -393,7 +393,7 @@ case_pty_typed_ahead_then_answer() {
 case_pty_echo_newlines_only() {
 	echoes=newlines
 	start 'stty -echo echonl; '
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'x\n'
 	expect "$leg1$nan\"x\"$nl"
 	ends 1
@@ -403,7 +403,7 @@ case_pty_echo_newlines_only() {
 # terminal that standard output is: the echoed Enter ends the line there.
 case_pty_dev_tty_input() {
 	start 'exec </dev/tty; '
-	expect "Calcolatore di teorema di Pitagora$nl$nl$p1"
+	expect "$first"
 	answer $'abc\n'
 	expect "$leg1$nan\"abc\"$nl"
 	ends 1
@@ -440,4 +440,4 @@ case_pty_output_elsewhere_no_enter() {
 	same "$case (file, -icanon)" "$stopped1" "$tmp/screen"
 }
 
-run_case "$case"
+run_case

@@ -24,6 +24,12 @@ skip_() {
 }
 
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# A script of cases (functions case_NAME, one ctest test each) takes the
+# case first.
+if grep -q '^case_[a-z0-9_]*()' "$0"; then
+	case=${1-}
+	shift
+fi
 helper=(perl "$tests_dir/helper.pl")
 tmp=$(mktemp -d) || framework_failure_ "no temporary folder"
 cleanup_() {
@@ -72,21 +78,17 @@ need_strace_() {
 	[[ -n $reads_before && -n $writes_before ]] || framework_failure_ "no read or write in a trace"
 }
 
-# The dialogue's texts: a run that reads both legs writes "$asked$result"
-# and the number; a run stopped at leg 1 or 2 ends that prompt's line.
-title=$'Calcolatore di teorema di Pitagora\n\n'
-p1='Dimensioni cateto 1='
-p2='Dimensioni cateto 2='
+# The dialogue's texts, from tests/texts: a run that reads both legs writes
+# "$asked$result" and the number; a run stopped at leg 1 or 2 ends that
+# prompt's line; a diagnostic is "$leg1$nan" and the quoted word, or
+# "$leg2$range", and so on.
+while IFS= read -r line; do
+	[[ $line == \#* || -z $line ]] && continue
+	printf -v "${line%%=*}" '%b' "${line#*=}"
+done <"$tests_dir/texts" || framework_failure_ "no $tests_dir/texts"
 asked=$title$p1$p2
-result="L'ipotenusa risulta "
 stopped1=$title$p1$'\n'
 stopped2=$asked$'\n'
-# The diagnostics are built from these: "$leg1$nan" and the quoted word, "$leg2$range".
-leg1='ipotenusa: cateto 1: '
-leg2='ipotenusa: cateto 2: '
-nan='atteso un numero intero, trovato '
-range='fuori intervallo (da -2147483648 a 2147483647)'
-ended='input terminato'
 
 # repeat N CHAR: N copies of one character.
 repeat() {
@@ -217,10 +219,10 @@ finish() {
 	exit 0
 }
 
-# run_case NAME: runs the function case_NAME of the script, which ctest
-# registers as the test SCRIPT.NAME, and ends the script.
+# run_case: runs the function case_CASE of the script, which ctest
+# registers as the test SCRIPT.CASE, and ends the script.
 run_case() {
-	declare -F "case_$1" >/dev/null || framework_failure_ "no case $1 in $0"
-	"case_$1"
+	declare -F "case_$case" >/dev/null || framework_failure_ "no case $case in $0"
+	"case_$case"
 	finish
 }

@@ -7,8 +7,6 @@
 #
 # usage: limits.sh CASE COMMAND...
 
-case=$1
-shift
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 
@@ -59,7 +57,7 @@ case_legs_in_pieces() {
 # Input that can't be read is a failure, not the end of the input.
 case_directory() {
 	run /
-	check stdin_a_directory 1 "$stopped1" "${leg1}errore di lettura: si tratta di una directory"$'\n'
+	check stdin_a_directory 1 "$stopped1" "$leg1$read_error$reason_EISDIR"$'\n'
 }
 
 # A closed standard input can't be read: a read error, not the end of the
@@ -68,7 +66,7 @@ case_closed_input() {
 	native_only_ "a closed descriptor"
 	"${program[@]}" <&- >"$tmp/out" 2>"$tmp/err"
 	echo $? >"$tmp/status"
-	check stdin_closed 1 "$stopped1" "${leg1}errore di lettura: descrittore di file non valido"$'\n'
+	check stdin_closed 1 "$stopped1" "$leg1$read_error$reason_EBADF"$'\n'
 }
 
 # pipe_size NAME INPUT_FILE EXPECTED [SIZE]: the size of standard input's
@@ -102,4 +100,4 @@ case_pipe_never_shrinks() {
 	pipe_size larger_pipe "$tmp/in" 4194304 4194304
 }
 
-run_case "$case"
+run_case

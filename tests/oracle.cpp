@@ -4,8 +4,9 @@
 // string, each leg is read with strtoll and an explicit range check, and the
 // root is found by bisection in 64-bit integers.
 //
-// usage: oracle SEED COUNT DIRECTORY
-// writes DIRECTORY/N.in, N.out, N.err and N.status for N from 0 to COUNT-1.
+// usage: oracle TEXTS SEED COUNT DIRECTORY
+// reads the program's texts from TEXTS (tests/texts), and writes
+// DIRECTORY/N.in, N.out, N.err and N.status for N from 0 to COUNT-1.
 
 #include <cctype>
 #include <cerrno>
@@ -13,9 +14,40 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace {
+
+// The texts, by name, with their \n escapes made newlines.
+std::map<std::string, std::string> texts;
+
+void read_texts(const char *path)
+{
+	std::ifstream f(path);
+	std::string line;
+	while (std::getline(f, line)) {
+		const std::size_t equals = line.find('=');
+		if (line.empty() || line[0] == '#' || equals == std::string::npos)
+			continue;
+		std::string text;
+		for (std::size_t i = equals + 1; i < line.size(); ++i) {
+			if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
+				text += '\n';
+				++i;
+			} else {
+				text += line[i];
+			}
+		}
+		texts[line.substr(0, equals)] = text;
+	}
+	for (const char *name : {"title", "p1", "p2", "result", "leg1", "leg2", "nan", "ended", "range"}) {
+		if (texts.count(name) == 0) {
+			std::fprintf(stderr, "oracle: no text %s in %s\n", name, path);
+			std::exit(2);
+		}
+	}
+}
 
 // A small generator with the same sequence on every processor.
 struct Random {
@@ -126,19 +158,19 @@ struct Expected {
 Expected run(const std::string &input)
 {
 	Expected e;
-	e.out = "Calcolatore di teorema di Pitagora\n\n";
+	e.out = texts["title"];
 	std::int64_t legs[2] = {0, 0};
 	const char *p = input.c_str();
 	for (int n = 1; n <= 2; ++n) {
-		e.out += "Dimensioni cateto " + std::to_string(n) + "=";
-		const std::string leg = "ipotenusa: cateto " + std::to_string(n) + ": ";
+		e.out += texts[n == 1 ? "p1" : "p2"];
+		const std::string leg = texts[n == 1 ? "leg1" : "leg2"];
 		while (std::isspace(static_cast<unsigned char>(*p)))
 			++p;
 		// Every failure ends the prompt's line: standard input is not a
 		// terminal.
 		if (*p == '\0') {
 			e.out += "\n";
-			e.err = leg + "input terminato\n";
+			e.err = leg + texts["ended"] + "\n";
 			e.status = 1;
 			return e;
 		}
@@ -150,14 +182,13 @@ Expected run(const std::string &input)
 			while (*w != '\0' && !std::isspace(static_cast<unsigned char>(*w)))
 				++w;
 			e.out += "\n";
-			e.err = leg + "atteso un numero intero, trovato " +
-			        quoted(std::string(p, w)) + "\n";
+			e.err = leg + texts["nan"] + quoted(std::string(p, w)) + "\n";
 			e.status = 1;
 			return e;
 		}
 		if (errno == ERANGE || v < -2147483648LL || v > 2147483647LL) {
 			e.out += "\n";
-			e.err = leg + "fuori intervallo (da -2147483648 a 2147483647)\n";
+			e.err = leg + texts["range"] + "\n";
 			e.status = 1;
 			return e;
 		}
@@ -169,7 +200,7 @@ Expected run(const std::string &input)
 			while (*w != '\0' && !std::isspace(static_cast<unsigned char>(*w)))
 				++w;
 			e.out += "\n";
-			e.err = leg + "atteso un numero intero, trovato " + quoted(std::string(p, w)) + "\n";
+			e.err = leg + texts["nan"] + quoted(std::string(p, w)) + "\n";
 			e.status = 1;
 			return e;
 		}
@@ -178,7 +209,7 @@ Expected run(const std::string &input)
 	}
 	const std::uint64_t sum = static_cast<std::uint64_t>(legs[0] * legs[0]) +
 	                          static_cast<std::uint64_t>(legs[1] * legs[1]);
-	e.out += "L'ipotenusa risulta " + std::to_string(root_by_bisection(sum)) + "\n";
+	e.out += texts["result"] + std::to_string(root_by_bisection(sum)) + "\n";
 	return e;
 }
 
@@ -196,13 +227,14 @@ void save(const std::string &path, const std::string &bytes)
 
 int main(int argc, char **argv)
 {
-	if (argc != 4) {
-		std::fprintf(stderr, "usage: oracle SEED COUNT DIRECTORY\n");
+	if (argc != 5) {
+		std::fprintf(stderr, "usage: oracle TEXTS SEED COUNT DIRECTORY\n");
 		return 2;
 	}
-	Random r{std::strtoull(argv[1], nullptr, 10)};
-	const unsigned long long count = std::strtoull(argv[2], nullptr, 10);
-	const std::string dir = argv[3];
+	read_texts(argv[1]);
+	Random r{std::strtoull(argv[2], nullptr, 10)};
+	const unsigned long long count = std::strtoull(argv[3], nullptr, 10);
+	const std::string dir = argv[4];
 	for (unsigned long long i = 0; i < count; ++i) {
 		const std::string input = make_input(r);
 		const Expected e = run(input);

@@ -6,8 +6,6 @@
 #
 # usage: output.sh CASE COMMAND...
 
-case=$1
-shift
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 
@@ -16,7 +14,7 @@ case_full_device() {
 	"${program[@]}" <"$tmp/in" >/dev/full 2>"$tmp/err"
 	echo $? >"$tmp/status"
 	: >"$tmp/out"
-	check stdout_full 1 '' $'ipotenusa: errore di scrittura: spazio esaurito sul dispositivo\n'
+	check stdout_full 1 '' "$write_error$reason_ENOSPC"$'\n'
 }
 
 # A write at the limit that `ulimit -f` sets, whether SIGXFSZ ends the
@@ -40,7 +38,7 @@ limited() { # limited NAME KIND SIGNAL ROOM INPUT REST
 	[[ $signal == ignored ]] && status=$'1\n'
 	same "$name: exit status" "$status" "$tmp/out.status"
 	if [[ $signal == ignored ]]; then
-		same "$name: error" $'ipotenusa: errore di scrittura: file troppo grande\n' "$tmp/out.err"
+		same "$name: error" "$write_error$reason_EFBIG"$'\n' "$tmp/out.err"
 	fi
 }
 case_size_limit() {
@@ -110,4 +108,4 @@ case_reader_gone_between_legs() {
 	done
 }
 
-run_case "$case"
+run_case

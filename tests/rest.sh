@@ -7,8 +7,6 @@
 #
 # usage: rest.sh CASE COMMAND...
 
-case=$1
-shift
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 
@@ -208,4 +206,4 @@ case_device_that_does_not_seek() {
 	check eventfd 0 "$asked${result}5"$'\n' ''
 }
 
-run_case "$case"
+run_case

@@ -20,15 +20,22 @@ done <"$table"
 [[ -n $row ]] || framework_failure_ "no case named $name in $table"
 
 readarray -d $'\t' -t field < <(printf '%s' "$row")
-stdout=${field[2]-}
-stdout=${stdout//'{T}'/$title}
-stdout=${stdout//'{P1}'/$p1}
-stdout=${stdout//'{P2}'/$p2}
-
-# The fields are in the escapes of printf's %b.
+# texts NAME VALUE: VALUE in the escapes of printf's %b, with each {NAME}
+# standing for the text of that name.
+texts() {
+	local value name
+	printf -v value '%b' "$2"
+	while [[ $value =~ \{([a-z0-9_]+)\} ]]; do
+		name=${BASH_REMATCH[1]}
+		[[ -v $name ]] || framework_failure_ "$table: $row_name: no text {$name} in tests/texts"
+		value=${value//"{$name}"/${!name}}
+	done
+	printf -v "$1" '%s' "$value"
+}
+row_name=$name
 printf '%b' "${field[1]-}" >"$tmp/in"
-printf -v stdout '%b' "$stdout"
-printf -v stderr '%b' "${field[4]-}"
+texts stdout "${field[2]-}"
+texts stderr "${field[4]-}"
 run "$tmp/in"
 check "$name" "${field[3]-}" "$stdout" "$stderr"
 finish
