@@ -269,7 +269,7 @@ case_reasons() {
 
 # A read error on a terminal: the message starts a line of its own.
 case_read_error_on_a_terminal() {
-	command -v script >/dev/null || skip_ "script(1) is missing"
+	command -v script >/dev/null || skip_ "script is missing (Debian's bsdutils)"
 	local command
 	printf -v command '%q ' strace -o /dev/null -e "inject=read:error=EIO:when=$((reads_before + 1))" \
 		"${program[@]}"

@@ -41,7 +41,7 @@ start() {
 		nl=$'\n'
 		;;
 	pty_*)
-		command -v script >/dev/null || skip_ "script(1) is missing"
+		command -v script >/dev/null || skip_ "script is missing (Debian's bsdutils)"
 		local command
 		printf -v command '%q ' "${@:2}" "${program[@]}"
 		command="${1-}exec $command"

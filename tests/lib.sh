@@ -6,7 +6,7 @@
 # build.  It exits 0 when every check passed, 1 when one failed, 77 when it
 # can't run here (ctest counts that as skipped) and 99 when its own set-up
 # failed, which says nothing of the program.  KEEP=yes keeps the temporary
-# folder and says where it is.
+# folder and says where it is, with the two files of every check in kept/.
 
 set -u
 export LC_ALL=C
@@ -20,9 +20,16 @@ framework_failure_() {
 }
 skip_() {
 	echo "skipped: $*" >&"$report"
+	if [[ -n ${IPOTENUSA_SKIPPED-} && -n ${IPOTENUSA_TEST-} ]]; then
+		mkdir -p "$IPOTENUSA_SKIPPED" && echo "$*" >"$IPOTENUSA_SKIPPED/$IPOTENUSA_TEST"
+	fi
 	exit 77
 }
 
+# The tools that every script uses.
+for tool in perl:perl timeout:coreutils cmp:diffutils; do
+	command -v "${tool%%:*}" >/dev/null || framework_failure_ "${tool%%:*} is missing (Debian's ${tool#*:})"
+done
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # A script of cases (functions case_NAME, one ctest test each) takes the
 # case first.
@@ -46,12 +53,17 @@ program=("$@")
 emulator=("${program[@]:0:$#-1}")
 
 # need_buffer_: $buffer, the size of the program's input buffer, which ctest
-# passes from the build.  Tests that sit on a buffer's edge compute their
-# offsets from it.
+# passes from the build; run by hand, a script reads it from the build
+# folder of the program it runs.  Tests that sit on a buffer's edge compute
+# their offsets from it.
 need_buffer_() {
+	local cache
+	cache=$(dirname "${program[-1]}")/CMakeCache.txt
 	buffer=${IPOTENUSA_INPUT_BUFFER-}
+	[[ -n $buffer || ! -f $cache ]] ||
+		buffer=$(sed -n 's/^IPOTENUSA_INPUT_BUFFER:STRING=//p' "$cache")
 	[[ $buffer =~ ^[1-9][0-9]*$ ]] ||
-		framework_failure_ "IPOTENUSA_INPUT_BUFFER (the build's input buffer size) is not set"
+		framework_failure_ "no input buffer size: IPOTENUSA_INPUT_BUFFER is not set, and $cache does not say"
 }
 # native_only_ WHAT: skips where the program runs under an emulator.
 native_only_() {
@@ -64,7 +76,7 @@ native_only_() {
 # is read number N + $reads_before.
 need_strace_() {
 	command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null ||
-		skip_ "strace is missing or can't trace here"
+		skip_ "strace is missing (Debian's strace), or can't trace here"
 	# LeakSanitizer can't work under ptrace; a sanitized build is checked
 	# for leaks by the other tests.
 	export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
@@ -103,7 +115,15 @@ same() {
 # same_files NAME EXPECTED_FILE FILE: the same for the bytes of a file.  A
 # short mismatch shows both whole; a long one, the sizes and the bytes
 # around the first difference.
+checks=0
 same_files() {
+	checks=$((checks + 1))
+	if [[ ${KEEP-} == yes ]]; then
+		mkdir -p "$tmp/kept"
+		cp "$2" "$tmp/kept/$checks.expected"
+		cp "$3" "$tmp/kept/$checks.got"
+		echo "$checks $1" >>"$tmp/kept/checks"
+	fi
 	cmp -s "$2" "$3" && return 0
 	failures=$((failures + 1))
 	local size_expected size_got at

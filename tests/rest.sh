@@ -79,26 +79,27 @@ case_beyond_2_gib() {
 # With too few descriptors for the program's own pipe, a pipe or a FIFO is
 # read a byte at a time: the next reader gets all but the byte that ended
 # the last number read, or the first byte of a word.  Sockets and files need
-# no descriptor and keep the rest exactly.  qemu needs descriptors of its
-# own.
+# no descriptor and keep the rest exactly.  The descriptors the test
+# inherited (ctest keeps its log open on 3) are closed first.  A static
+# program runs with no descriptor to spare; a dynamic one needs one to load
+# its libraries, and an instrumented one to write its counts.  qemu needs
+# descriptors of its own.
 case_few_descriptors() {
 	native_only_ "a limit on descriptors"
+	local limits=(4)
+	[[ ${IPOTENUSA_STATIC-} == ON ]] && limits=(4 3 0)
 	# at LIMIT KIND RUNS INPUT: RUNS runs (1 or 2) with LIMIT descriptors on
 	# INPUT, given as KIND, their output in $tmp/out, and the next reader's
 	# share in $tmp/rest.
 	at() {
 		printf '%s' "$4" >"$tmp/in"
 		feed "$2" "$tmp/in" bash -c 'out=$1 runs=$2; shift 2
-			(ulimit -n "$0" && "$@" && { ((runs == 1)) || "$@"; }) >"$out" 2>&1; exec cat' \
+			(for fd in /proc/$BASHPID/fd/*; do fd=${fd##*/}; ((fd > 2)) && eval "exec $fd>&-"; done
+			 ulimit -n "$0" && "$@" && { ((runs == 1)) || "$@"; }) >"$out" 2>&1; exec cat' \
 			"$1" "$tmp/out" "$3" "${program[@]}" >"$tmp/rest"
 	}
 	local limit kind
-	for limit in 4 3 0; do
-		# A dynamically linked or instrumented build may need
-		# descriptors of its own to start or to end.
-		(ulimit -n "$limit" && exec "${program[@]}") </dev/null >/dev/null 2>"$tmp/err"
-		[[ $(<"$tmp/err") == "$leg1$ended" ]] ||
-			skip_ "this build can't run with $limit descriptors: $(head -c 200 "$tmp/err")"
+	for limit in "${limits[@]}"; do
 		for kind in pipe fifo socket file; do
 			local tail=$'\n'
 			[[ $kind == pipe || $kind == fifo ]] && tail=
@@ -193,8 +194,10 @@ case_packets() {
 	packets one_packet "$asked${result}5"$'\n' '' $'3 4\n'
 	packets one_packet_three_numbers "$asked${result}5"$'\n' '' $'3 4 5\n'
 	packets a_leg_a_packet "$asked${result}5"$'\n' $'6 8\n' $'3\n' $'4\n' $'6 8\n'
-	{ repeat $((buffer - 2)) ' '; printf '3 4'; } >"$tmp/long"
-	packets across_the_buffer "$asked${result}5"$'\n' '' "@$tmp/long"
+	# A look that ends inside the second packet.
+	{ repeat $((buffer - 2)) ' '; printf 3; } >"$tmp/long"
+	packets across_the_buffer "$asked${result}5"$'\n' '' "@$tmp/long" ' 4'
+	packets across_the_buffer_and_more "$asked${result}5"$'\n' $'6 8\n' "@$tmp/long" ' 4 5' $'6 8\n'
 }
 
 # A device whose lseek succeeds without moving (an eventfd, whose counter
