@@ -224,8 +224,8 @@ int read_out_of_pipe()
 	::ioctl(STDIN_FILENO, FIONREAD, &before);
 	int error = 0;
 	const std::size_t taken = read_out(error);
-	if (before > 0)
-		::ioctl(STDIN_FILENO, FIONREAD, &after);
+	if (before > 0 && ::ioctl(STDIN_FILENO, FIONREAD, &after) != 0)
+		after = before;
 	const std::ptrdiff_t dropped =
 	        std::ptrdiff_t{before} - after - static_cast<std::ptrdiff_t>(taken);
 	if (dropped > 0 && taken == pos) {

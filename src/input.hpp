@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: ISC
 // Standard input, read so that the next reader of it gets every byte that
 // the program does not use.  The parser sees a position in the input: the
-// byte there, moving on, and the bytes that have arrived after it.  Before
-// each write, give_back() gives up exactly the bytes used, so that a signal
-// that ends the write takes nothing more.
+// byte there, moving on, and the bytes that have arrived after it.  The
+// dialogue calls give_back() before each write, so that standard input has
+// given up exactly the bytes used, and a signal that ends the write takes
+// nothing more.
 
 #ifndef IPOTENUSA_INPUT_HPP
 #define IPOTENUSA_INPUT_HPP

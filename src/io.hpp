@@ -27,7 +27,8 @@ inline short poll_one(int fd, short events, int timeout)
 	return n > 0 ? p.revents : 0;
 }
 
-// Writes all n bytes.  Returns 0, or the errno of the write that failed.
+// Writes all n bytes.  Returns 0, or the errno of the write that failed
+// (ENOSPC for one that wrote nothing).
 inline int write_all(int fd, const char *p, std::size_t n)
 {
 	while (n > 0) {

@@ -31,10 +31,9 @@ bool output_open;
 // The echo has left the terminal's line open since the last newline.
 bool terminal_open;
 
-// The device of the terminal behind fd, if it is one.  /dev/tty is the
-// process's controlling terminal, whose device TIOCGDEV gives; where that
-// can't be asked (qemu), the terminal behind `other` is the controlling one
-// if it has a foreground process group.
+// The device and the mode of the terminal behind fd, if it is one.
+// /dev/tty (5,0) is the process's controlling terminal, whose device
+// TIOCGDEV gives.
 bool terminal(int fd, dev_t &device, termios &mode)
 {
 	struct stat st;
@@ -47,6 +46,9 @@ bool terminal(int fd, dev_t &device, termios &mode)
 	return true;
 }
 
+// Where TIOCGDEV can't be asked (qemu), /dev/tty is the terminal on the
+// other side if that one is the controlling terminal: only the controlling
+// terminal gives its foreground process group.
 bool same_terminal(int fd, dev_t input)
 {
 	dev_t device;
