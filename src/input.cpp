@@ -300,6 +300,16 @@ bool refused(int error)
 	       error == EPERM || error == ENOPROTOOPT;
 }
 
+// Moves the bytes not used to the start of buf, to make room for more.
+void compact()
+{
+	if (pos == 0)
+		return;
+	std::memmove(buf, buf + pos, len - pos);
+	ends_at(len - pos);
+	pos = 0;
+}
+
 // Brings more input into buf and tells whether any came.  With wait false,
 // only what has already arrived is taken.
 bool fill(bool wait)
@@ -309,11 +319,8 @@ bool fill(bool wait)
 	const std::size_t unused = len - pos;
 	if (kind->looks && (failure = kind->give_back()) != 0)
 		return false;
-	if (!kind->looks && pos > 0) {
-		std::memmove(buf, buf + pos, unused);
-		pos = 0;
-		ends_at(unused);
-	}
+	if (!kind->looks)
+		compact();
 	for (;;) {
 		const ssize_t r = kind->take(wait);
 		if (r > 0) {

@@ -22,6 +22,7 @@ every_exit() {
 	left after_out_of_range_then_a_colon "$kind" '99999999999:5 x' ':5 x'
 	left after_a_decimal_comma "$kind" $'3,5 4 rest\n' $',5 4 rest\n'
 	left after_a_decimal_point "$kind" $'-3.5 rest\n' $'.5 rest\n'
+	left after_a_decimal_for_leg_2 "$kind" $'3 4,5 rest\n' $',5 rest\n'
 	left after_the_end "$kind" '3 ' ''
 	left beyond_the_first_buffer "$kind" "$(repeat $((buffer + buffer / 2)) ' ')3 4 rest"$'\n' $' rest\n'
 	left word_across_the_buffer "$kind" "$(repeat $((buffer - 6)) ' ')abcdefghijklmnopqrst rest" \
