@@ -154,6 +154,14 @@ case_fifo_word() {
 	check "$case" 1 "$stopped1" "$leg1$nan\"abc\""$'\n'
 }
 
+# A decimal comma whose digit comes only later: the digit has not arrived
+# with the comma, so the comma ends the first leg and is the second's error.
+case_fifo_comma_then_the_digit_later() {
+	# The program has ended when the 5 comes: its write finds no reader.
+	held_open 'trap "" PIPE; printf 3,; sleep 1; printf "5\n" 2>/dev/null; true' "${program[@]}"
+	check "$case" 1 "$stopped2" "$leg2$nan\",\""$'\n'
+}
+
 # The pipe holds all of the word, past the first buffer that one look
 # shows: all 16 bytes are quoted.
 case_fifo_word_beyond_the_buffer() {
