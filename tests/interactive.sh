@@ -15,6 +15,10 @@
 
 source "$(dirname "$0")/lib.sh"
 limit=20
+# A terminal turns every newline it writes into a carriage return and a
+# newline, the echoed answers' too.
+nl=$'\n'
+[[ $case == pty_* ]] && nl=$'\r\n'
 # A terminal echoes what is typed (yes), only newlines (newlines: stty
 # -echo echonl) or nothing (no), as a case says.
 echoes=yes
@@ -34,11 +38,9 @@ start() {
 	case $case in
 	pipe_*)
 		coproc talk { exec "${program[@]}" 2>&1; }
-		nl=$'\n'
 		;;
 	nonblocking_*)
 		coproc talk { "${helper[@]}" nonblocking "${program[@]}" 2>&1; }
-		nl=$'\n'
 		;;
 	pty_*)
 		command -v script >/dev/null || skip_ "script is missing (Debian's bsdutils)"
@@ -46,9 +48,6 @@ start() {
 		printf -v command '%q ' "${@:2}" "${program[@]}"
 		command="${1-}exec $command"
 		coproc talk { exec script --quiet --return --command "$command" /dev/null; }
-		# The terminal turns every newline it writes into a carriage
-		# return and a newline, the echoed answers' too.
-		nl=$'\r\n'
 		;;
 	esac
 	# The title and the first prompt, as they arrive.
@@ -348,10 +347,10 @@ case_pty_noncanonical() {
 	ends 1
 }
 
-# Standard input the terminal, standard output a file, a pipe or another
-# terminal: the Enter echoed on the terminal ends no line of standard
-# output, so the program ends it there.
-case_pty_output_elsewhere() {
+# elsewhere ANSWER SHOWN: with standard output a file, then a pipe, types
+# ANSWER at the first prompt and expects SHOWN on the terminal, where the
+# message goes; standard output gets the dialogue with its line ended.
+elsewhere() {
 	local into
 	for into in file pipe; do
 		rm -f "$tmp/screen" "$tmp/output"
@@ -363,12 +362,19 @@ case_pty_output_elsewhere() {
 			start "exec >$(printf %q "$tmp/output"); "
 		fi
 		shown "$tmp/screen" "$title$p1"
-		answer $'x\n'
-		expect "$leg1$nan\"x\"$nl"
+		answer "$1"
+		expect "$2"
 		ends 1
 		wait
 		same "$case ($into)" "$stopped1" "$tmp/screen"
 	done
+}
+
+# Standard input the terminal, standard output a file, a pipe or another
+# terminal: the Enter echoed on the terminal ends no line of standard
+# output, so the program ends it there.
+case_pty_output_elsewhere() {
+	elsewhere $'x\n' "$leg1$nan\"x\"$nl"
 	start "exec >$(printf %q "$tmp/screen"); "
 	answer $'3\n'
 	answer $'4\n'
@@ -422,23 +428,7 @@ case_pty_dev_tty_input() {
 # terminal's line open, and the message on standard error starts a line of
 # its own there; standard output's line is ended too.
 case_pty_output_elsewhere_no_enter() {
-	local into
-	for into in file pipe; do
-		rm -f "$tmp/screen" "$tmp/output"
-		if [[ $into == file ]]; then
-			start "exec >$(printf %q "$tmp/screen"); "
-		else
-			mkfifo "$tmp/output" || framework_failure_ mkfifo
-			cat "$tmp/output" >"$tmp/screen" &
-			start "exec >$(printf %q "$tmp/output"); "
-		fi
-		shown "$tmp/screen" "$title$p1"
-		answer $'x\x04'
-		expect "$nl$leg1$nan\"x\"$nl"
-		ends 1
-		wait
-		same "$case ($into)" "$stopped1" "$tmp/screen"
-	done
+	elsewhere $'x\x04' "$nl$leg1$nan\"x\"$nl"
 	rm -f "$tmp/screen"
 	start "stty -icanon; exec >$(printf %q "$tmp/screen"); "
 	shown "$tmp/screen" "$title$p1"
