@@ -80,7 +80,8 @@ ssize_t read_more(std::size_t most)
 }
 
 // Input that can't take bytes back: a device, a datagram socket, a pipe in
-// packet mode.  A read takes what it gives, a message or a packet whole.
+// packet mode.  A read takes what the input gives: up to a buffer, a
+// message or a packet whole.
 ssize_t take_plain(bool wait)
 {
 	if (!wait && poll_one(STDIN_FILENO, POLLIN, 0) == 0) {
@@ -90,12 +91,12 @@ ssize_t take_plain(bool wait)
 	return read_more(capacity - len);
 }
 
-int keep()
+int keep_what_was_read()
 {
 	return 0;
 }
 
-const Kind plain = {take_plain, keep, false, nullptr};
+const Kind plain = {take_plain, keep_what_was_read, false, nullptr};
 
 // A terminal gives a line a read (in canonical mode), echoed as typed.
 ssize_t take_typed(bool wait)
@@ -106,7 +107,7 @@ ssize_t take_typed(bool wait)
 	return r;
 }
 
-const Kind terminal = {take_typed, keep, false, nullptr};
+const Kind terminal = {take_typed, keep_what_was_read, false, nullptr};
 
 // A pipe or a socket that can't be looked into.  Any byte read is gone for
 // the next reader, so none is read before it is needed.
@@ -119,7 +120,7 @@ ssize_t take_byte(bool wait)
 	return read_more(1);
 }
 
-const Kind bytewise = {take_byte, keep, false, nullptr};
+const Kind bytewise = {take_byte, keep_what_was_read, false, nullptr};
 
 // A regular file or a block device: read ahead, and what was read beyond
 // the bytes used goes back with lseek.  Other devices may let lseek succeed
@@ -218,14 +219,14 @@ int read_out_of_pipe()
 		ends_at(0);
 		return 0;
 	}
-	// A count that can't be asked stays 0, and shows no drop.
+	// A count that can't be asked keeps the value it starts with, which
+	// shows no drop.
 	int before = 0;
-	int after = 0;
 	::ioctl(STDIN_FILENO, FIONREAD, &before);
 	int error = 0;
 	const std::size_t taken = read_out(error);
-	if (before > 0 && ::ioctl(STDIN_FILENO, FIONREAD, &after) != 0)
-		after = before;
+	int after = before;
+	::ioctl(STDIN_FILENO, FIONREAD, &after);
 	const std::ptrdiff_t dropped =
 	        std::ptrdiff_t{before} - after - static_cast<std::ptrdiff_t>(taken);
 	if (dropped > 0 && taken == pos) {
