@@ -352,14 +352,14 @@ bool fill(bool wait)
 
 } // namespace
 
-void open(void (*on_typed)(const unsigned char *, std::size_t))
+bool open(void (*on_typed)(const unsigned char *, std::size_t))
 {
 	typed = on_typed;
 	kind = &plain;
 	struct stat st;
 	termios mode;
 	if (::fstat(STDIN_FILENO, &st) != 0)
-		return;
+		return false;
 	if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))
 		kind = &seekable;
 	else if (S_ISFIFO(st.st_mode))
@@ -368,6 +368,7 @@ void open(void (*on_typed)(const unsigned char *, std::size_t))
 		kind = stream_socket();
 	else if (S_ISCHR(st.st_mode) && ::tcgetattr(STDIN_FILENO, &mode) == 0)
 		kind = &terminal;
+	return kind == &terminal;
 }
 
 int peek()

@@ -14,9 +14,9 @@
 
 namespace ipotenusa::input {
 
-// Chooses how standard input is read, from what it is.  typed() is told of
-// every byte that comes from a terminal, as it comes.
-void open(void (*typed)(const unsigned char *bytes, std::size_t n));
+// Chooses how standard input is read, from what it is, and tells whether it
+// is a terminal; typed() is then told of every byte read, as it comes.
+bool open(void (*typed)(const unsigned char *bytes, std::size_t n));
 
 // The byte at the position, waiting for it; -1 at the end of the input or
 // after a failed read (error() tells which).

@@ -5,13 +5,13 @@
 // input.cpp reads standard input and screen.cpp follows the terminal's line.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include <cerrno>
 #include <unistd.h>
 
 #include "input.hpp"
@@ -277,8 +277,8 @@ void add_quoted(Text &t, unsigned char c)
 
 int main()
 {
-	input::open(screen::typed);
-	screen::open();
+	if (input::open(screen::typed))
+		screen::open();
 	say(1, title_and_first_prompt);
 	const std::int32_t leg1 = read_leg(1);
 	say(1, second_prompt);

@@ -10,7 +10,9 @@
 
 namespace ipotenusa::screen {
 
-// Looks at the terminals behind descriptors 0, 1 and 2, once, at the start.
+// Looks at the terminals behind descriptors 0, 1 and 2, once, at the start,
+// when standard input is a terminal: only then can the echo of what is
+// typed end a line or leave it open.
 void open();
 // Told just before a text, of at least one byte, is written on standard
 // output.

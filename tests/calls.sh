@@ -25,18 +25,22 @@ count() {
 }
 
 # Each text is written once, when the dialogue reaches it.  A pipe or a
-# socket is looked into once a leg; a file needs no look.
+# socket is looked into once a leg; a file needs no look.  What standard
+# input is, is asked once.
 case_each_kind() {
 	printf '3 4\n' >"$tmp/in"
 	calls file
+	count "fstat (file)" '^newfstatat(' 1
 	count "writes (file)" '^write(1,' 3
 	count "looks (file)" '^\(pipe2(\|\(tee\|recvfrom\|getsockopt\|fcntl\)(0,\)' 0
 	count "give-backs (file)" '^lseek(0,' 2
 	calls pipe
+	count "fstat (pipe)" '^newfstatat(' 1
 	count "writes (pipe)" '^write(1,' 3
 	count "looks (pipe)" '^tee(0,' 2
 	count "seeks (pipe)" '^lseek(0,' 0
 	calls socket
+	count "fstat (socket)" '^newfstatat(' 1
 	count "writes (socket)" '^write(1,' 3
 	count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 2
 }
