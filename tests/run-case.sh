@@ -20,22 +20,21 @@ done <"$table"
 [[ -n $row ]] || framework_failure_ "no case named $name in $table"
 
 readarray -d $'\t' -t field < <(printf '%s' "$row")
-# texts NAME VALUE: VALUE in the escapes of printf's %b, with each {NAME}
-# standing for the text of that name.
-texts() {
-	local value name
+# expand VARIABLE FIELD: FIELD, in the escapes of printf's %b, with each
+# {NAME} standing for the text NAME of tests/texts, into VARIABLE.
+expand() {
+	local value text
 	printf -v value '%b' "$2"
 	while [[ $value =~ \{([a-z0-9_]+)\} ]]; do
-		name=${BASH_REMATCH[1]}
-		[[ -v $name ]] || framework_failure_ "$table: $row_name: no text {$name} in tests/texts"
-		value=${value//"{$name}"/${!name}}
+		text=${BASH_REMATCH[1]}
+		[[ -v $text ]] || framework_failure_ "$table: $name: no text {$text} in tests/texts"
+		value=${value//"{$text}"/${!text}}
 	done
 	printf -v "$1" '%s' "$value"
 }
-row_name=$name
 printf '%b' "${field[1]-}" >"$tmp/in"
-texts stdout "${field[2]-}"
-texts stderr "${field[4]-}"
+expand stdout "${field[2]-}"
+expand stderr "${field[4]-}"
 run "$tmp/in"
 check "$name" "${field[3]-}" "$stdout" "$stderr"
 finish
