@@ -46,7 +46,7 @@ example() {
 # START and a line END, made plain text by SED, is an example; a block that
 # opens with more than START (a README's ```sh) is not.
 examples() {
-	local name=$1 file=$2 n=0
+	local name=$1 file=$2 n=0 example
 	awk -v start="$3" -v end="$4" -v dir="$tmp/example" '
 		inside && $0 == end { inside = 0; next }
 		!inside && index($0, start) == 1 { inside = 1; take = $0 == start; n += take; next }
@@ -81,11 +81,11 @@ case_manual_pages() {
 			".BI \"$prefix\" N \": $(roff "$range")\"" ".BI \"$prefix\" N \": $read_error\" " \
 			".BI \"$(roff "$write_error")\" "; do
 			grep -qF -- "$text" "$page" ||
-				{ failures=$((failures + 1)); echo "FAIL ${page##*/}: no line that starts $text"; }
+				flunk "${page##*/}: no line that starts $text"
 		done
 		for text in ${!reason_*}; do
 			grep -qxF ".B \"${!text}\"" "$page" ||
-				{ failures=$((failures + 1)); echo "FAIL ${page##*/}: no reason \"${!text}\""; }
+				flunk "${page##*/}: no reason \"${!text}\""
 		done
 	done
 }
@@ -96,7 +96,7 @@ case_scanf_reference() {
 	for text in "$title" "$p1" "$p2" "$result"; do
 		text=${text//$'\n'/\\n}
 		grep -qF -- "\"$text" "$source_dir/bench/scanf_reference.c" ||
-			{ failures=$((failures + 1)); echo "FAIL scanf_reference.c: no text \"$text"; }
+			flunk "scanf_reference.c: no text \"$text"
 	done
 }
 

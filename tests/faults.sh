@@ -246,7 +246,7 @@ case_word_on_an_open_pipe() {
 		((waited < 500)) && break
 	done
 	check word_on_an_open_pipe_after_EINTR 1 "$stopped1" "$leg1$nan\"a\""$'\n'
-	((waited < 500)) || { failures=$((failures + 1)); echo "FAIL word_on_an_open_pipe: reported after $waited ms"; }
+	((waited < 500)) || flunk "word_on_an_open_pipe: reported after $waited ms"
 	grep -c '^poll(' "$tmp/trace" >"$tmp/count"
 	same "word_on_an_open_pipe_after_EINTR: polls" $'0\n' "$tmp/count"
 }

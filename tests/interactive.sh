@@ -25,8 +25,7 @@ echoes=yes
 
 # failed WHAT: the case fails here, and the program is stopped.
 failed() {
-	failures=$((failures + 1))
-	echo "FAIL $case: $*"
+	flunk "$case: $*"
 	[[ -n ${pid-} ]] && kill "$pid" 2>/dev/null
 	finish
 }

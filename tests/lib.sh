@@ -107,6 +107,13 @@ repeat() {
 	head -c "$1" /dev/zero | tr '\0' "$2"
 }
 
+# flunk WHAT: a check that is not a comparison of bytes failed, as WHAT
+# says.
+flunk() {
+	failures=$((failures + 1))
+	echo "FAIL $*"
+}
+
 # same NAME EXPECTED FILE: FILE must hold exactly the bytes EXPECTED.
 same() {
 	printf '%s' "$2" >"$tmp/expected"
@@ -125,11 +132,10 @@ same_files() {
 		echo "$checks $1" >>"$tmp/kept/checks"
 	fi
 	cmp -s "$2" "$3" && return 0
-	failures=$((failures + 1))
+	flunk "$1"
 	local size_expected size_got at
 	size_expected=$(wc -c <"$2")
 	size_got=$(wc -c <"$3")
-	echo "FAIL $1"
 	if ((size_expected <= 64 && size_got <= 64)); then
 		echo "  expected $(quoted "$2" 1 64)"
 		echo "  got      $(quoted "$3" 1 64)"

@@ -165,7 +165,7 @@ case_second_reader() {
 	local user system
 	read -r user system <"$tmp/cpu"
 	awk -v u="$user" -v s="$system" 'BEGIN { exit !(u + s < 0.5) }' ||
-		{ failures=$((failures + 1)); echo "FAIL second_reader: $user s user, $system s system: it spins"; }
+		flunk "second_reader: $user s user, $system s system: it spins"
 }
 
 # A datagram socket can't take back part of a message: it is read plainly,
@@ -190,6 +190,7 @@ case_packets() {
 		(($? != 99)) || framework_failure_ "a pipe in packet mode"
 		same "packets_$name" "$output$rest" "$tmp/out"
 		same "packets_$name: standard error" '' "$tmp/err"
+		same "packets_$name: exit status" $'0\n' "$tmp/err.status"
 	}
 	packets two_packets "$asked${result}5"$'\n' $'20 21\n' $'3 4\n' $'20 21\n'
 	packets one_packet "$asked${result}5"$'\n' '' $'3 4\n'
