@@ -72,7 +72,8 @@ void open()
 	if (!terminal(STDIN_FILENO, input, mode))
 		return;
 	echoes = (mode.c_lflag & ECHO) != 0;
-	// Outside canonical mode a newline is echoed as ^J, if at all.
+	// Outside canonical mode a newline ends no line here: with echoctl,
+	// as stty sets it, it is echoed as ^J.
 	echoes_newline = (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & (ECHO | ECHONL)) != 0;
 	output_there = same_terminal(STDOUT_FILENO, input);
 	errors_there = same_terminal(STDERR_FILENO, input);
