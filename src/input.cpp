@@ -57,7 +57,9 @@ struct Kind {
 	// new end of the bytes in buf, 0 at the end of the input, or -1 with
 	// errno (EAGAIN when wait is false and nothing has arrived).
 	ssize_t (*take)(bool wait);
-	// Gives up the bytes before pos; returns 0 or a failed read's errno.
+	// Takes the bytes before pos out of standard input and, where the
+	// kind can, leaves it every byte from pos on; returns 0 or a failed
+	// read's errno.
 	int (*give_back)();
 	// A look shows the same bytes again until they are read out, so the
 	// bytes used are given up before each look.
