@@ -30,17 +30,17 @@ count() {
 case_each_kind() {
 	printf '3 4\n' >"$tmp/in"
 	calls file
-	count "fstat (file)" '^newfstatat(' 1
+	count "fstat (file)" '^newfstatat(0,' 1
 	count "writes (file)" '^write(1,' 3
 	count "looks (file)" '^\(pipe2(\|\(tee\|recvfrom\|getsockopt\|fcntl\)(0,\)' 0
 	count "give-backs (file)" '^lseek(0,' 2
 	calls pipe
-	count "fstat (pipe)" '^newfstatat(' 1
+	count "fstat (pipe)" '^newfstatat(0,' 1
 	count "writes (pipe)" '^write(1,' 3
 	count "looks (pipe)" '^tee(0,' 2
 	count "seeks (pipe)" '^lseek(0,' 0
 	calls socket
-	count "fstat (socket)" '^newfstatat(' 1
+	count "fstat (socket)" '^newfstatat(0,' 1
 	count "writes (socket)" '^write(1,' 3
 	count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 2
 }
