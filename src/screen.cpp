@@ -67,10 +67,10 @@ bool same_terminal(int fd, dev_t input)
 
 void open()
 {
-	dev_t input;
-	termios mode;
-	if (!terminal(STDIN_FILENO, input, mode))
-		return;
+	// Standard input is a terminal, as input::open found.
+	dev_t input{};
+	termios mode{};
+	terminal(STDIN_FILENO, input, mode);
 	echoes = (mode.c_lflag & ECHO) != 0;
 	// Outside canonical mode a newline ends no line here: with echoctl,
 	// as stty sets it, it is echoed as ^J.

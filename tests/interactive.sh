@@ -380,6 +380,15 @@ case_pty_output_elsewhere() {
 	ends 0
 	same "$case (file, both legs)" "$asked${result}5"$'\n' "$tmp/screen"
 }
+# Standard output a device that is not a terminal (/dev/null): the message
+# on the terminal starts a line of its own after an answer sent by Ctrl-D.
+case_pty_output_to_dev_null() {
+	start 'exec >/dev/null; '
+	answer $'x\x04'
+	expect "$nl$leg1$nan\"x\"$nl"
+	ends 1
+}
+
 case_pty_other_terminal() {
 	start '' "${helper[@]}" other-terminal "$tmp/screen"
 	shown "$tmp/screen" "${title//$'\n'/$'\r\n'}$p1"
