@@ -285,8 +285,8 @@ $actions{"drained-output"} = sub {
 	if ($drainer == 0) {
 		close $w;
 		for (my $waited = 0; $waited < 400; ++$waited) {
-			open(my $t, "<", $trace) or next;
-			last if grep { /POLLOUT/ } <$t>;
+			my $t;
+			last if open($t, "<", $trace) && grep { /POLLOUT/ } <$t>;
 			select(undef, undef, undef, 0.05);
 		}
 		open(my $f, ">", $out) or die "$out: $!\n";
