@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: ISC
 // Standard input, read so that the next reader of it gets every byte that
-// the program does not use.  How it is read depends on what it is, and is
-// chosen once, at the start: each kind of input is a table of two
-// operations, one that brings bytes into the buffer and one that gives up
-// the bytes used.  HACKING.md has a table of the kinds.
+// the program does not use, wherever the kind of input allows it.  Each kind
+// of input is a table of two operations, one that brings bytes into the
+// buffer and one that gives up the bytes used.  The kind is chosen in
+// open(), and changes only when a look into the input is refused.
+// HACKING.md has a table of the kinds.
 
 #include "input.hpp"
 
@@ -12,11 +13,8 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/types.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include "io.hpp"
@@ -39,6 +37,8 @@ constexpr std::size_t capacity = IPOTENUSA_INPUT_BUFFER;
 // What standard input's pipe is raised to once it carries a lot: the most an
 // unprivileged process may ask for.
 constexpr int grown_pipe = 1 << 20;
+// What a pipe holds unless it is made larger.
+constexpr std::size_t default_pipe = 65536;
 
 // Static, not on the stack: the buffer alone may be larger than the
 // smallest stack a shell lets a user set.  The byte after the last one in
@@ -48,8 +48,10 @@ unsigned char buf[capacity + 1];
 std::size_t pos;  // the first byte not used
 std::size_t len;  // the end of the bytes in buf
 bool ended;
-int failure;      // the errno of a failed read, or 0
+int failure;          // the errno of a failed read, or 0
+int give_back_failure; // the errno of a give-back that failed, or 0
 void (*typed)(const unsigned char *, std::size_t);
+Terminal terminal_found;
 
 struct Kind {
 	// Brings bytes into buf after len, or, for a kind that looks, shows
@@ -81,9 +83,9 @@ ssize_t read_more(std::size_t most)
 	return r > 0 ? static_cast<ssize_t>(len) + r : r;
 }
 
-// Input that can't take bytes back: a device, a datagram socket, a pipe in
-// packet mode.  A read takes what the input gives: up to a buffer, a
-// message or a packet whole.
+// Input that can't take bytes back: a character device, or anything else
+// that is not a file, a pipe or a socket.  A read takes what the input
+// gives, up to a buffer.
 ssize_t take_plain(bool wait)
 {
 	if (!wait && poll_one(STDIN_FILENO, POLLIN, 0) == 0) {
@@ -111,6 +113,30 @@ ssize_t take_typed(bool wait)
 
 const Kind terminal = {take_typed, keep_what_was_read, false, nullptr};
 
+// A datagram or seqpacket socket gives a message a read, whole or cut to
+// the room in buf; with MSG_TRUNC, recv tells a message's whole length, so
+// a cut is known.  What lay beyond it is lost: where the dialogue needs
+// more, reading fails with EMSGSIZE rather than going on in the next
+// message.
+bool cut;
+
+ssize_t take_message(bool wait)
+{
+	if (cut) {
+		errno = EMSGSIZE;
+		return -1;
+	}
+	const std::size_t room = capacity - len;
+	const ssize_t r =
+	        ::recv(STDIN_FILENO, buf + len, room, MSG_TRUNC | (wait ? 0 : MSG_DONTWAIT));
+	if (r <= 0)
+		return r;
+	cut = static_cast<std::size_t>(r) > room;
+	return static_cast<ssize_t>(len + std::min(static_cast<std::size_t>(r), room));
+}
+
+const Kind messages = {take_message, keep_what_was_read, false, nullptr};
+
 // A pipe or a socket that can't be looked into.  Any byte read is gone for
 // the next reader, so none is read before it is needed.
 ssize_t take_byte(bool wait)
@@ -124,48 +150,47 @@ ssize_t take_byte(bool wait)
 
 const Kind bytewise = {take_byte, keep_what_was_read, false, nullptr};
 
-// A regular file or a block device: read ahead, and what was read beyond
-// the bytes used goes back with lseek.  Other devices may let lseek succeed
-// without moving.
+// A regular file or a block device: read ahead, and before each write what
+// was read beyond the bytes used goes back with lseek, but stays in buf.
+// The file's offset is then `behind` bytes before that of the end of buf,
+// `end`, from where pread reads on: a file of /proc/sys gives its content
+// only to a read at offset 0.
+off_t behind;
+off_t end; // known once behind has been more than 0
+
 ssize_t take_ahead(bool)
 {
-	return read_more(capacity - len);
+	if (behind == 0)
+		return read_more(capacity - len);
+	const ssize_t r = ::pread(STDIN_FILENO, buf + len, capacity - len, end);
+	if (r <= 0)
+		return r;
+	end += r;
+	behind += r;
+	return static_cast<ssize_t>(len) + r;
 }
 
 int seek_back()
 {
-	if (len > pos && ::lseek(STDIN_FILENO, -static_cast<off_t>(len - pos), SEEK_CUR) >= 0) {
-		ends_at(pos);
-		ended = false;
+	const auto unused = static_cast<off_t>(len - pos);
+	if (behind != unused) {
+		// A failed lseek is no error: the bytes are used from buf all
+		// the same, and only the next reader misses them.
+		const off_t at = ::lseek(STDIN_FILENO, behind - unused, SEEK_CUR);
+		if (at >= 0) {
+			behind = unused;
+			end = at + unused;
+		}
 	}
 	return 0;
 }
 
 const Kind seekable = {take_ahead, seek_back, false, nullptr};
 
-// Reads the bytes used out of a pipe or a socket, into the front of buf,
-// where the look put the same bytes.  Returns how many it took, and sets
-// error if a read failed.
-std::size_t read_out(int &error)
-{
-	std::size_t taken = 0;
-	while (taken < pos) {
-		const ssize_t r = ::read(STDIN_FILENO, buf + taken, pos - taken);
-		if (r > 0) {
-			taken += static_cast<std::size_t>(r);
-		} else if (r == 0 || errno == EAGAIN) {
-			break; // another reader has taken them
-		} else if (errno != EINTR) {
-			error = errno;
-			break;
-		}
-	}
-	return taken;
-}
-
 // A pipe, looked into with tee through a pipe of the program's own.
 int own[2];
-// Standard input's pipe size: 0 until asked, -1 if it can't be asked.
+// Standard input's pipe size: 0 until asked, -1 if it can't be asked, and
+// grown_pipe once it has been raised, or has failed to be.
 int pipe_size;
 
 // A pipe that fills the buffer, or that is full, carries a lot, and a
@@ -181,6 +206,20 @@ void grow_pipe(std::size_t shown)
 		pipe_size = grown_pipe;
 		::fcntl(STDIN_FILENO, F_SETPIPE_SZ, grown_pipe);
 	}
+}
+
+// Reads the n bytes that the program's own pipe holds into buf.  It holds
+// a packet of a pipe in packet mode as a packet, which a read gives alone.
+bool read_own(std::size_t n)
+{
+	for (std::size_t got = 0; got < n;) {
+		const ssize_t r = ::read(own[0], buf + got, n - got);
+		if (r > 0)
+			got += static_cast<std::size_t>(r);
+		else if (r == 0 || errno != EINTR)
+			return false;
+	}
+	return true;
 }
 
 ssize_t look_into_pipe(bool wait)
@@ -200,48 +239,39 @@ ssize_t look_into_pipe(bool wait)
 	grow_pipe(static_cast<std::size_t>(n));
 	// The copy is read out whole, so that the next tee finds the
 	// program's pipe empty.
-	for (ssize_t got = 0; got < n;) {
-		const ssize_t r = ::read(own[0], buf + got, static_cast<std::size_t>(n - got));
-		if (r > 0)
-			got += r;
-		else if (r == 0 || errno != EINTR)
-			return -1;
-	}
-	return n;
+	return read_own(static_cast<std::size_t>(n)) ? n : -1;
 }
 
-// A read shorter than a packet of a pipe in packet mode (the writer's
-// O_DIRECT, which the read end does not show) drops the packet's rest.  The
-// bytes that the pipe holds before and after the read tell: the dropped
-// ones follow pos in buf, are used from there, and from then on the pipe is
-// read a packet at a time.
-int read_out_of_pipe()
+// splice moves just the bytes used out of standard input's pipe into the
+// program's own, from where they are read out.  A read of standard input
+// itself would drop the rest of a packet of a pipe in packet mode (its
+// writer's O_DIRECT, which the read end does not show); splice leaves that
+// rest in place, for the next look or the next reader.
+int splice_out()
 {
-	if (pos == 0) {
-		ends_at(0);
-		return 0;
-	}
-	// A count that can't be asked keeps the value it starts with, which
-	// shows no drop.
-	int before = 0;
-	::ioctl(STDIN_FILENO, FIONREAD, &before);
-	int error = 0;
-	const std::size_t taken = read_out(error);
-	int after = before;
-	::ioctl(STDIN_FILENO, FIONREAD, &after);
-	const std::ptrdiff_t dropped =
-	        std::ptrdiff_t{before} - after - static_cast<std::ptrdiff_t>(taken);
-	if (dropped > 0 && taken == pos) {
-		kind = &plain;
-		ends_at(std::min(len, pos + static_cast<std::size_t>(dropped)));
-		return error;
+	int errnum = 0;
+	for (std::size_t taken = 0; taken < pos;) {
+		const ssize_t n = ::splice(STDIN_FILENO, nullptr, own[1], nullptr, pos - taken,
+		                           SPLICE_F_NONBLOCK);
+		if (n > 0) {
+			if (!read_own(static_cast<std::size_t>(n))) {
+				errnum = errno;
+				break;
+			}
+			taken += static_cast<std::size_t>(n);
+		} else if (n == 0 || errno == EAGAIN) {
+			break; // another reader has taken them
+		} else if (errno != EINTR) {
+			errnum = errno;
+			break;
+		}
 	}
 	pos = 0;
 	ends_at(0);
-	return error;
+	return errnum;
 }
 
-const Kind pipe = {look_into_pipe, read_out_of_pipe, true, &bytewise};
+const Kind pipe = {look_into_pipe, splice_out, true, &bytewise};
 
 // A stream socket, looked into with recv(MSG_PEEK).  A peek offset
 // (SO_PEEK_OFF) would make a look start there: it is set to 0 before each
@@ -258,27 +288,43 @@ ssize_t look_into_socket(bool wait)
 	return ::recv(STDIN_FILENO, buf, capacity, MSG_PEEK | (wait ? 0 : MSG_DONTWAIT));
 }
 
+// Reads the bytes used out of the socket, into the front of buf, where the
+// look put the same bytes.  It does not wait: bytes that are not there have
+// been taken by another reader.
 int read_out_of_socket()
 {
-	int error = 0;
-	const std::size_t taken = read_out(error);
+	int errnum = 0;
+	std::size_t taken = 0;
+	while (taken < pos) {
+		const ssize_t r = ::recv(STDIN_FILENO, buf + taken, pos - taken, MSG_DONTWAIT);
+		if (r > 0) {
+			taken += static_cast<std::size_t>(r);
+		} else if (r == 0 || errno == EAGAIN) {
+			break; // another reader has taken them
+		} else if (errno != EINTR) {
+			errnum = errno;
+			break;
+		}
+	}
 	pos = 0;
 	ends_at(0);
 	if (peek_offset >= 0) {
 		peek_offset -= static_cast<int>(std::min(taken, static_cast<std::size_t>(peek_offset)));
 		::setsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &peek_offset, sizeof peek_offset);
 	}
-	return error;
+	return errnum;
 }
 
 const Kind socket = {look_into_socket, read_out_of_socket, true, &bytewise};
 
-const Kind *stream_socket()
+const Kind *socket_kind()
 {
 	int type = 0;
 	socklen_t size = sizeof type;
-	if (::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
+	if (::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_TYPE, &type, &size) != 0)
 		return &plain;
+	if (type != SOCK_STREAM)
+		return &messages;
 	// Where the offset can't be asked, it stays -1, as it is when unset.
 	size = sizeof peek_offset;
 	::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &peek_offset, &size);
@@ -292,15 +338,19 @@ const Kind *own_pipe()
 	if (::pipe2(own, O_CLOEXEC) != 0)
 		return &bytewise;
 	// tee copies no more than the program's pipe holds.
-	if (capacity > 65536)
+	if (capacity > default_pipe)
 		::fcntl(own[1], F_SETPIPE_SZ, static_cast<int>(capacity));
 	return &pipe;
 }
 
-bool refused(int error)
+// The errors with which tee, recv(MSG_PEEK) and setsockopt(SO_PEEK_OFF)
+// say that they can't do it here, rather than that reading failed: a file
+// system or a socket without the call, a filter that forbids it, or
+// qemu-user, which can't set a peek offset.
+bool refused(int errnum)
 {
-	return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSOCK ||
-	       error == EPERM || error == ENOPROTOOPT;
+	return errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP ||
+	       errnum == ENOTSOCK || errnum == EPERM || errnum == ENOPROTOOPT;
 }
 
 // Moves the bytes not used to the start of buf, to make room for more.
@@ -320,10 +370,14 @@ bool fill(bool wait)
 	if (ended || failure != 0)
 		return false;
 	const std::size_t unused = len - pos;
-	if (kind->looks && (failure = kind->give_back()) != 0)
-		return false;
-	if (!kind->looks)
+	// A look shows the input from its first byte, so the bytes used are
+	// given up first; other kinds make room after the bytes not used.
+	if (kind->looks) {
+		if ((failure = give_back()) != 0)
+			return false;
+	} else {
 		compact();
+	}
 	for (;;) {
 		const ssize_t r = kind->take(wait);
 		if (r > 0) {
@@ -354,23 +408,25 @@ bool fill(bool wait)
 
 } // namespace
 
-bool open(void (*on_typed)(const unsigned char *, std::size_t))
+const Terminal *open(void (*on_typed)(const unsigned char *, std::size_t))
 {
 	typed = on_typed;
 	kind = &plain;
 	struct stat st;
-	termios mode;
 	if (::fstat(STDIN_FILENO, &st) != 0)
-		return false;
+		return nullptr;
 	if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))
 		kind = &seekable;
 	else if (S_ISFIFO(st.st_mode))
 		kind = own_pipe();
 	else if (S_ISSOCK(st.st_mode))
-		kind = stream_socket();
-	else if (S_ISCHR(st.st_mode) && ::tcgetattr(STDIN_FILENO, &mode) == 0)
+		kind = socket_kind();
+	else if (S_ISCHR(st.st_mode) && ::tcgetattr(STDIN_FILENO, &terminal_found.mode) == 0)
 		kind = &terminal;
-	return kind == &terminal;
+	if (kind != &terminal)
+		return nullptr;
+	terminal_found.device = st.st_rdev;
+	return &terminal_found;
 }
 
 int peek()
@@ -405,7 +461,9 @@ int arrived(std::size_t i)
 
 int give_back()
 {
-	return kind->give_back();
+	if (give_back_failure == 0)
+		give_back_failure = kind->give_back();
+	return give_back_failure;
 }
 
 int error()

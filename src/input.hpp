@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: ISC
 // Standard input, read so that the next reader of it gets every byte that
-// the program does not use.  The parser sees a position in the input: the
-// byte there, moving on, and the bytes that have arrived after it.  The
-// dialogue calls give_back() before each write, so that standard input has
-// given up exactly the bytes used, and a signal that ends the write takes
-// nothing more.
+// the program does not use, wherever the kind of input allows it.  The
+// parser sees a position in the input: the byte there, moving on, and the
+// bytes that have arrived after it.  The dialogue calls give_back() before
+// each write, so that a signal that ends the write takes nothing more.
 
 #ifndef IPOTENUSA_INPUT_HPP
 #define IPOTENUSA_INPUT_HPP
@@ -12,11 +11,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <sys/types.h>
+#include <termios.h>
+
 namespace ipotenusa::input {
 
-// Chooses how standard input is read, from what it is, and tells whether it
-// is a terminal; typed() is then told of every byte read, as it comes.
-bool open(void (*typed)(const unsigned char *bytes, std::size_t n));
+// Standard input's terminal: its device and its mode.
+struct Terminal {
+	dev_t device;
+	termios mode;
+};
+
+// Chooses how standard input is read, from what it is.  Returns its
+// terminal, or nullptr when it is not one; typed() is told of every byte
+// read from the terminal, as it comes.
+const Terminal *open(void (*typed)(const unsigned char *bytes, std::size_t n));
 
 // The byte at the position, waiting for it; -1 at the end of the input or
 // after a failed read (error() tells which).
@@ -31,7 +40,8 @@ std::uint64_t skip(const char *set);
 int arrived(std::size_t i);
 
 // Gives up the bytes before the position.  Returns 0, or the errno of a
-// read that failed to take them; what it could not take stays in the input.
+// read that failed to take them; what it could not take stays in the
+// input, and every later call returns the same errno.
 int give_back();
 // The errno of the read that failed, or 0.
 int error();

@@ -184,6 +184,7 @@ const char *reason(int error)
 	case EINVAL: return "argomento non valido";
 	case EIO: return "errore di input/output";
 	case EISDIR: return "si tratta di una directory";
+	case EMSGSIZE: return "messaggio troppo lungo";
 	case ENOSPC: return "spazio esaurito sul dispositivo";
 	case ENXIO: return "dispositivo o indirizzo inesistente";
 	case EPIPE: return "pipe interrotta";
@@ -277,8 +278,8 @@ void add_quoted(Text &t, unsigned char c)
 
 int main()
 {
-	if (input::open(screen::typed))
-		screen::open();
+	if (const input::Terminal *terminal = input::open(screen::typed))
+		screen::open(terminal->device, terminal->mode);
 	say(1, title_and_first_prompt);
 	const std::int32_t leg1 = read_leg(1);
 	say(1, second_prompt);

@@ -31,19 +31,14 @@ bool output_open;
 // The echo has left the terminal's line open since the last newline.
 bool terminal_open;
 
-// The device and the mode of the terminal behind fd, if it is one.
-// /dev/tty (5,0) is the process's controlling terminal, whose device
-// TIOCGDEV gives.
-bool terminal(int fd, dev_t &device, termios &mode)
+// /dev/tty (5,0) stands for the process's controlling terminal, whose
+// device TIOCGDEV gives, the minor in bits 0-7 and 20-31.
+dev_t real_device(int fd, dev_t device)
 {
-	struct stat st;
-	if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || ::tcgetattr(fd, &mode) != 0)
-		return false;
-	device = st.st_rdev;
 	unsigned int real = 0;
 	if (device == makedev(5, 0) && ::ioctl(fd, TIOCGDEV, &real) == 0)
-		device = makedev((real & 0xfff00) >> 8, (real & 0xff) | ((real >> 12) & 0xfff00));
-	return true;
+		return makedev((real & 0xfff00) >> 8, (real & 0xff) | ((real >> 12) & 0xfff00));
+	return device;
 }
 
 // Where TIOCGDEV can't be asked (qemu), /dev/tty is the terminal on the
@@ -51,10 +46,11 @@ bool terminal(int fd, dev_t &device, termios &mode)
 // terminal gives its foreground process group.
 bool same_terminal(int fd, dev_t input)
 {
-	dev_t device;
+	struct stat st;
 	termios mode;
-	if (!terminal(fd, device, mode))
+	if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || ::tcgetattr(fd, &mode) != 0)
 		return false;
+	const dev_t device = real_device(fd, st.st_rdev);
 	const dev_t controlling = makedev(5, 0);
 	if (device == input)
 		return true;
@@ -65,16 +61,17 @@ bool same_terminal(int fd, dev_t input)
 
 } // namespace
 
-void open()
+void open(dev_t device, const termios &mode)
 {
-	// Standard input is a terminal, as input::open found.
-	dev_t input{};
-	termios mode{};
-	terminal(STDIN_FILENO, input, mode);
-	echoes = (mode.c_lflag & ECHO) != 0;
-	// Outside canonical mode a newline ends no line here: with echoctl,
-	// as stty sets it, it is echoed as ^J.
-	echoes_newline = (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & (ECHO | ECHONL)) != 0;
+	const dev_t input = real_device(STDIN_FILENO, device);
+	const tcflag_t l = mode.c_lflag;
+	echoes = (l & ECHO) != 0;
+	// In canonical mode a typed newline is echoed as one under ECHO or
+	// ECHONL.  Outside it only ECHO echoes, and ECHOCTL shows a newline
+	// as ^J: that of an Enter that ICRNL made a newline is echoed as one
+	// even then, but the two look the same once read.
+	echoes_newline = (l & ICANON) != 0 ? (l & (ECHO | ECHONL)) != 0
+	                                   : (l & ECHO) != 0 && (l & ECHOCTL) == 0;
 	output_there = same_terminal(STDOUT_FILENO, input);
 	errors_there = same_terminal(STDERR_FILENO, input);
 }

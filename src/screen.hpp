@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: ISC
-// The line of the terminal where a diagnostic will appear: whether a text or
-// the terminal's echo of what is typed has left it open, so that every
-// diagnostic starts at the beginning of a line, with no empty line before it.
+// The line where a diagnostic will appear: whether a text, or the echo of
+// what is typed on standard input's terminal, has left it open, so that
+// every diagnostic starts at the beginning of a line, with no empty line
+// before it.  Standard output's line is followed whatever it is.
 
 #ifndef IPOTENUSA_SCREEN_HPP
 #define IPOTENUSA_SCREEN_HPP
 
 #include <cstddef>
 
+#include <sys/types.h>
+#include <termios.h>
+
 namespace ipotenusa::screen {
 
-// Looks at the terminals behind descriptors 0, 1 and 2, once, at the start,
-// when standard input is a terminal: only then can the echo of what is
-// typed end a line or leave it open.
-void open();
+// Told, once, at the start, that standard input is the terminal of this
+// device and mode, and looks at the terminals behind descriptors 1 and 2:
+// only then can the echo of what is typed end a line or leave it open.
+void open(dev_t device, const termios &mode);
 // Told just before a text, of at least one byte, is written on standard
 // output.
 void text(const char *text, std::size_t n);

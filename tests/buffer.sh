@@ -92,4 +92,21 @@ case_quote_in_the_next_message() {
 	same "decimal_in_the_next_message" "$leg1$nan\"3,5\""$'\n' "$tmp/err"
 }
 
+# A datagram or seqpacket message longer than the buffer loses its end:
+# legs that lie within the buffer are read, and legs that needed the end
+# are a read error of the leg, never taken from the next message.
+case_message_longer_than_the_buffer() {
+	local type
+	{ repeat $((buffer + 100)) ' '; printf '3 4'; } >"$tmp/legs_beyond"
+	{ printf '3 4'; repeat $((buffer + 100)) ' '; } >"$tmp/legs_within"
+	for type in datagrams seqpackets; do
+		"${helper[@]}" "$type" "@$tmp/legs_beyond" '5 12' -- timeout 20 "${program[@]}" >"$tmp/out" 2>"$tmp/err"
+		echo $? >"$tmp/status"
+		check "legs_beyond_the_buffer ($type)" 1 "$stopped1" "$leg1$read_error$reason_EMSGSIZE"$'\n'
+		"${helper[@]}" "$type" "@$tmp/legs_within" '5 12' -- timeout 20 "${program[@]}" >"$tmp/out" 2>"$tmp/err"
+		echo $? >"$tmp/status"
+		check "legs_within_the_buffer ($type)" 0 "$asked${result}5"$'\n' ''
+	done
+}
+
 run_case

@@ -10,13 +10,20 @@ source "$(dirname "$0")/lib.sh"
 need_buffer_
 need_strace_
 
+# The call that asks what standard input is: glibc's newfstatat, musl's
+# fstat, fstat64 or statx elsewhere.
+stat_of_0='^\(newfstatat\|fstat\|fstat64\|statx\)(0,'
+# from_the_start: the calls in $tmp/trace.all from the look at standard
+# input on (what comes before is the loader's), into $tmp/trace.
+from_the_start() {
+	sed -n "/$stat_of_0/,\$p" "$tmp/trace.all" >"$tmp/trace"
+	[[ -s $tmp/trace ]] || framework_failure_ "no fstat of standard input in the trace"
+}
 # calls KIND: the system calls of a run on $tmp/in given as KIND, in
-# $tmp/trace, from the look at standard input on (what comes before is the
-# loader's).
+# $tmp/trace, from the look at standard input on.
 calls() {
 	feed "$1" "$tmp/in" strace -o "$tmp/trace.all" "${program[@]}" >/dev/null 2>&1
-	sed -n '/^newfstatat(0,/,$p' "$tmp/trace.all" >"$tmp/trace"
-	[[ -s $tmp/trace ]] || framework_failure_ "no fstat of standard input in the trace"
+	from_the_start
 }
 # count NAME PATTERN EXPECTED: how many calls in $tmp/trace match PATTERN.
 count() {
@@ -25,24 +32,38 @@ count() {
 }
 
 # Each text is written once, when the dialogue reaches it.  A pipe or a
-# socket is looked into once a leg; a file needs no look.  What standard
-# input is, is asked once.
+# socket is looked into once a leg; a file needs no look, and one read.
+# What standard input is, is asked once.
 case_each_kind() {
 	printf '3 4\n' >"$tmp/in"
 	calls file
-	count "fstat (file)" '^newfstatat(0,' 1
+	count "fstat (file)" "$stat_of_0" 1
 	count "writes (file)" '^write(1,' 3
 	count "looks (file)" '^\(pipe2(\|\(tee\|recvfrom\|getsockopt\|fcntl\)(0,\)' 0
+	count "reads (file)" '^\(read\|pread64\)(0,' 1
 	count "give-backs (file)" '^lseek(0,' 2
 	calls pipe
-	count "fstat (pipe)" '^newfstatat(0,' 1
+	count "fstat (pipe)" "$stat_of_0" 1
 	count "writes (pipe)" '^write(1,' 3
 	count "looks (pipe)" '^tee(0,' 2
-	count "seeks (pipe)" '^lseek(0,' 0
+	count "give-backs (pipe)" '^splice(0,' 2
+	count "other calls on the pipe (pipe)" '^\(lseek\|ioctl\|read\)(0,' 0
 	calls socket
-	count "fstat (socket)" '^newfstatat(0,' 1
+	count "fstat (socket)" "$stat_of_0" 1
 	count "writes (socket)" '^write(1,' 3
 	count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 2
+}
+
+# A terminal is asked what it is once: one fstat and one TCGETS of standard
+# input, whatever the screen needs to know of it.
+case_terminal() {
+	command -v script >/dev/null || skip_ "script is missing (Debian's bsdutils)"
+	local command
+	printf -v command '%q ' strace -o "$tmp/trace.all" "${program[@]}"
+	printf '3 4\n' | script --quiet --return --command "$command" /dev/null >/dev/null 2>&1
+	from_the_start
+	count "fstat (terminal)" "$stat_of_0" 1
+	count "TCGETS (terminal)" '^ioctl(0, TCGETS' 1
 }
 
 # A character device that is not a terminal is read plainly: no wait for
@@ -59,7 +80,7 @@ case_devices() {
 case_late_pipe() {
 	printf '3 4\n' >"$tmp/in"
 	{ sleep 0.2; cat "$tmp/in"; } | strace -o "$tmp/trace.all" "${program[@]}" >/dev/null 2>&1
-	sed -n '/^newfstatat(0,/,$p' "$tmp/trace.all" >"$tmp/trace"
+	from_the_start
 	grep -m1 '^\(tee\|poll\)(' "$tmp/trace" | sed 's/ *= .*//; s/^tee(0, [0-9]*,/tee(0, N,/' >"$tmp/first"
 	same "late_pipe: the first look" "tee(0, N, $buffer, 0)"$'\n' "$tmp/first"
 	count "late_pipe: failed looks" '^tee(0, .* = -1' 0

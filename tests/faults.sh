@@ -11,44 +11,46 @@
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 need_strace_
+# The C library's text for an errno that has no Italian one, from the C
+# library that the program is linked with.
+enomem=$(c_library_text ENOMEM)
 
-# inject INJECTION... -- REST...: sets `options` to strace's options for
-# each INJECTION, its `when` counted from the first read of standard input,
-# or write of standard output, and `rest` to the words after --.
-inject() {
-	options=()
+# fed COMMAND...: runs COMMAND on $tmp/in, given as $kind, with its output,
+# error and status in $tmp; left COMMAND... the same, with what the next
+# reader gets in $tmp/rest.
+fed() {
+	feed "$kind" "$tmp/in" "$@" >"$tmp/out" 2>"$tmp/err"
+	echo $? >"$tmp/status"
+}
+left_fed() {
+	feed "$kind" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec cat' - "$@" >"$tmp/rest"
+}
+# fault NAME KIND INJECTION... -- STATUS STDOUT STDERR: runs the program on
+# $tmp/in, given as KIND, with each INJECTION, and checks the run.
+fault() {
+	local name=$1 injections=()
+	kind=$2
+	shift 2
 	while [[ $1 != -- ]]; do
-		local injection=$1
-		case $injection in
-		read:*:when=*) injection=${injection%when=*}when=$((${injection##*when=} + reads_before)) ;;
-		write:*:when=*) injection=${injection%when=*}when=$((${injection##*when=} + writes_before)) ;;
-		esac
-		options+=(-e "inject=$injection")
+		injections+=("$1")
 		shift
 	done
 	shift
-	rest=("$@")
-}
-# fault NAME KIND INJECTION... -- STATUS STDOUT STDERR: runs the program on
-# $tmp/in, given as KIND, under strace with each INJECTION, and checks the
-# run.
-fault() {
-	local name=$1 kind=$2
-	shift 2
-	inject "$@"
-	feed "$kind" "$tmp/in" strace -o /dev/null "${options[@]}" "${program[@]}" >"$tmp/out" 2>"$tmp/err"
-	echo $? >"$tmp/status"
-	check "$name ($kind)" "${rest[@]}"
+	injected fed "${injections[@]}"
+	check "$name ($kind)" "$@"
 }
 # fault_left NAME KIND INJECTION... -- EXPECTED: the next reader gets
 # EXPECTED after a run on $tmp/in with each INJECTION.
 fault_left() {
-	local name=$1 kind=$2
+	local name=$1 injections=()
+	kind=$2
 	shift 2
-	inject "$@"
-	feed "$kind" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec cat' - \
-		strace -o /dev/null "${options[@]}" "${program[@]}" >"$tmp/rest"
-	same "$name ($kind): what is left" "${rest[0]}" "$tmp/rest"
+	while [[ $1 != -- ]]; do
+		injections+=("$1")
+		shift
+	done
+	injected left_fed "${injections[@]}"
+	same "$name ($kind): what is left" "$2" "$tmp/rest"
 }
 
 eio=$read_error$reason_EIO
@@ -57,77 +59,140 @@ eio=$read_error$reason_EIO
 # it falls.
 case_read_errors() {
 	{ repeat $((buffer - 1)) ' '; printf -- '-3 4\n'; } >"$tmp/in"
-	fault eio_after_sign file read:error=EIO:when=2 -- 1 "$stopped1" "$leg1$eio"$'\n'
+	fault eio_after_sign file 'read(0,#2:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
 	{ repeat $((buffer - 3)) ' '; printf '12345 4\n'; } >"$tmp/in"
-	fault eio_inside_digits file read:error=EIO:when=2 -- 1 "$stopped1" "$leg1$eio"$'\n'
+	fault eio_inside_digits file 'read(0,#2:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
 	{ repeat $((buffer + buffer / 2)) ' '; printf '3 4\n'; } >"$tmp/in"
-	fault eio_inside_white_space file read:error=EIO:when=2 -- 1 "$stopped1" "$leg1$eio"$'\n'
+	fault eio_inside_white_space file 'read(0,#2:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
 	{ printf -- -; repeat $((buffer + 4464)) 0; printf '3 4\n'; } >"$tmp/in"
-	fault eio_inside_zeros file read:error=EIO:when=2 -- 1 "$stopped1" "$leg1$eio"$'\n'
+	fault eio_inside_zeros file 'read(0,#2:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
 	# After a transient error, the next reader gets what the reads did
 	# not use: the zeros after the first buffer.
-	fault_left eio_inside_zeros file read:error=EIO:when=2 -- "$(repeat 4465 0)3 4"$'\n'
+	fault_left eio_inside_zeros file 'read(0,#2:error=EIO' -- "$(repeat 4465 0)3 4"$'\n'
 	{ repeat $((buffer + 4464)) 7; printf ' 4\n'; } >"$tmp/in"
-	fault eio_inside_dropped_digits file read:error=EIO:when=2 -- 1 "$stopped1" "$leg1$eio"$'\n'
+	fault eio_inside_dropped_digits file 'read(0,#2:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
+	# Once the read-ahead is given back, the file is read on from the end
+	# of the buffer.
 	{ printf '3'; repeat $((buffer + 4464)) ' '; printf '4\n'; } >"$tmp/in"
-	fault eio_at_leg_2 file read:error=EIO:when=2 -- 1 "$stopped2" "$leg2$eio"$'\n'
+	fault eio_at_leg_2 file 'pread64(0,#1:error=EIO' -- 1 "$stopped2" "$leg2$eio"$'\n'
 	printf '3 4\n' >"$tmp/in"
-	fault eio_from_a_pipe pipe tee:error=EIO:when=1 -- 1 "$stopped1" "$leg1$eio"$'\n'
+	fault eio_from_a_pipe pipe 'tee(0,#1:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
 	# The read of the copy that tee made is a read of the input too.
-	fault eio_reading_the_copy full-pipe read:error=EIO:when=1 -- 1 "$stopped1" "$leg1$eio"$'\n'
+	fault eio_reading_the_copy full-pipe 'read({own},#1:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
 }
 
 # What the reads used before the error is taken, and nothing more: the
 # blanks that the first look showed, as many as the pipe or the socket held
 # then, up to a buffer.
 case_rest_after_a_read_error() {
-	local kind call seen
+	local look seen
 	printf '%s3 4 rest\n' "$(repeat "$buffer" ' ')" >"$tmp/in"
 	for kind in full-pipe socket; do
-		[[ $kind == full-pipe ]] && call=tee || call=recvfrom
-		feed "$kind" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec cat' - \
-			strace -o "$tmp/trace" -e "trace=$call" -e "inject=$call:error=EIO:when=2" \
-			"${program[@]}" >"$tmp/rest"
-		seen=$(sed -n '1s/.*= \([0-9]*\)$/\1/p' "$tmp/trace")
-		[[ -n $seen ]] || framework_failure_ "no first look in the trace"
+		[[ $kind == full-pipe ]] && look='tee(0,' || look='recvfrom(0,*MSG_PEEK'
+		injected left_fed "$look#2:error=EIO"
+		seen=$(awk -v call="${look%%\**}" 'index($0, call) == 1 { print $NF; exit }' "$tmp/trace")
+		[[ $seen =~ ^[0-9]+$ ]] || framework_failure_ "no first look in the trace"
 		tail -c "+$((seen + 1))" "$tmp/in" >"$tmp/expected.rest"
 		same_files "eio_from_a_$kind: what is left" "$tmp/expected.rest" "$tmp/rest"
 	done
 }
 
-# The reads that take the used bytes out of a pipe, before each text is
-# written: the first takes "3", the second " 4".  Interrupted, such a read
-# is tried again; failed, it is a read error, and the run stops before the
-# next text, with the bytes it could not take left in the pipe.
+# The give-back before each text: splice takes the used bytes out of a
+# pipe into the program's own, from where they are read; a socket's are
+# read out.  Interrupted, a call is tried again; failed, it is a read error,
+# and the run stops before the next text, with the bytes that it could not
+# take left in the input.
 case_give_back() {
 	printf '3 4 rest\n' >"$tmp/in"
-	fault give_back_EINTR full-pipe read:error=EINTR:when=2 -- 0 "$asked${result}5"$'\n' ''
-	fault_left give_back_EINTR full-pipe read:error=EINTR:when=2 -- $' rest\n'
-	fault give_back_EIO_before_prompt full-pipe read:error=EIO:when=2 -- 1 "$stopped1" "$leg1$eio"$'\n'
-	fault_left give_back_EIO_before_prompt full-pipe read:error=EIO:when=2 -- $'3 4 rest\n'
-	fault give_back_EIO_before_result full-pipe read:error=EIO:when=4 -- 1 "$stopped2" "$leg2$eio"$'\n'
-	fault_left give_back_EIO_before_result full-pipe read:error=EIO:when=4 -- $' 4 rest\n'
-	fault give_back_EIO_from_a_socket socket read:error=EIO:when=2 -- 1 "$stopped2" "$leg2$eio"$'\n'
+	fault give_back_EINTR full-pipe 'splice(0,#1:error=EINTR' -- 0 "$asked${result}5"$'\n' ''
+	fault_left give_back_EINTR full-pipe 'splice(0,#1:error=EINTR' -- $' rest\n'
+	fault give_back_EIO_before_prompt full-pipe 'splice(0,#1:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
+	fault_left give_back_EIO_before_prompt full-pipe 'splice(0,#1:error=EIO' -- $'3 4 rest\n'
+	fault give_back_EIO_before_result full-pipe 'splice(0,#2:error=EIO' -- 1 "$stopped2" "$leg2$eio"$'\n'
+	fault_left give_back_EIO_before_result full-pipe 'splice(0,#2:error=EIO' -- $' 4 rest\n'
+	# The bytes have left standard input, but their copy can't be read:
+	# the run stops all the same.
+	fault give_back_EIO_reading_the_copy full-pipe 'read({own},#2:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
+	fault give_back_EIO_from_a_socket socket 'recvfrom(0,*, MSG_DONTWAIT,#2:error=EIO' -- \
+		1 "$stopped2" "$leg2$eio"$'\n'
 	# Before a diagnostic, the blank before the word can't be taken: the
 	# read error is what the run reports.
 	printf '3 x y\n' >"$tmp/in"
-	fault give_back_EIO_before_a_diagnostic full-pipe read:error=EIO:when=4 -- 1 "$stopped2" "$leg2$eio"$'\n'
+	fault give_back_EIO_before_a_diagnostic full-pipe 'splice(0,#2:error=EIO' -- 1 "$stopped2" "$leg2$eio"$'\n'
 	# Between two looks at white space: the blanks stay in the pipe.
 	{ printf 3; repeat $((2 * buffer)) ' '; printf '4 rest\n'; } >"$tmp/in"
-	fault give_back_EIO_between_looks full-pipe read:error=EIO:when=4 -- 1 "$stopped2" "$leg2$eio"$'\n'
-	fault_left give_back_EIO_between_looks full-pipe read:error=EIO:when=4 -- "$(repeat $((2 * buffer)) ' ')4 rest"$'\n'
+	fault give_back_EIO_between_looks full-pipe 'splice(0,#2:error=EIO' -- 1 "$stopped2" "$leg2$eio"$'\n'
+	fault_left give_back_EIO_between_looks full-pipe 'splice(0,#2:error=EIO' -- "$(repeat $((2 * buffer)) ' ')4 rest"$'\n'
 }
 
-# The reads that give back find the bytes gone (another reader of the same
-# pipe took them, and the writer may have closed it): they count as taken,
-# and the next look starts where the pipe is.  Here nobody took them, so the
-# next look finds the first leg again, and the second leg is 3 too.
+# A give-back that fails at the look made while a word is quoted ends the
+# run with the read error, as it does anywhere else, and not with the
+# word's: the word's bytes were not taken.
+case_give_back_while_quoting() {
+	local input
+	for input in '  -abc' $'  -ab\n' '  3,5'; do
+		printf '%s' "$input" >"$tmp/in"
+		fault "give_back_EIO_while_quoting_$(printf %q "$input")" full-pipe 'splice(0,#1:error=EIO' -- \
+			1 "$stopped1" "$leg1$eio"$'\n'
+		fault_left "give_back_EIO_while_quoting_$(printf %q "$input")" full-pipe 'splice(0,#1:error=EIO' -- "$input"
+	done
+}
+
+# The give-backs find the bytes gone (another reader of the same pipe or
+# socket took them, and the writer may have closed it): they count as
+# taken, and the next look starts where the input is.  Here nobody took
+# them, so the next look finds the first leg again, and the second leg is 3
+# too.
 case_give_back_finds_nothing() {
 	printf '3 4 rest\n' >"$tmp/in"
-	fault give_back_EAGAIN full-pipe read:error=EAGAIN:when=2 -- 0 "$asked${result}4"$'\n' ''
+	fault give_back_EAGAIN full-pipe 'splice(0,#1:error=EAGAIN' -- 0 "$asked${result}4"$'\n' ''
 	# After an interrupted tee, whose EINTR errno still holds.
-	fault give_back_returns_0 full-pipe tee:error=EINTR:when=1 read:retval=0:when=2 -- \
+	fault give_back_returns_0 full-pipe 'tee(0,#1:error=EINTR' 'splice(0,#1:retval=0' -- \
 		0 "$asked${result}4"$'\n' ''
+	fault give_back_EAGAIN_from_a_socket socket 'recvfrom(0,*, MSG_DONTWAIT,#1:error=EAGAIN' -- \
+		0 "$asked${result}4"$'\n' ''
+}
+
+# A socket's peek offset is lowered by the bytes that a read-out took, not
+# by those it meant to take: here the first read-out takes none, and the
+# second takes the 3 that the next look showed again.
+case_peek_offset_after_a_read_out_of_nothing() {
+	printf '3 4\n5 12\n rest\n' >"$tmp/in"
+	on_offset_socket() {
+		"${helper[@]}" socket --peek-offset 4 "$tmp/in" bash -c \
+			'"${@:2}" >"$0" 2>&1; exec perl "$1" peek-offset' "$tmp/out" "$tests_dir/helper.pl" "$@" \
+			>"$tmp/offset"
+	}
+	injected on_offset_socket 'recvfrom(0,*, MSG_DONTWAIT,#1:retval=0'
+	same "read_out_of_nothing: standard output" "$asked${result}4"$'\n' "$tmp/out"
+	same "read_out_of_nothing: the peek offset left" $'3\n' "$tmp/offset"
+}
+
+# A packet that its writer puts into a pipe in packet mode while the
+# program gives back the bytes used (strace holds the splice up) changes
+# nothing: splice takes the bytes used and no more, wherever the packets
+# end.
+case_packet_during_a_give_back() {
+	local first second
+	# late FIRST SECOND EXPECTED_OUTPUT EXPECTED_REST
+	late() {
+		first=$1 second=$2
+		injected on_late_packet 'splice(0,#1:delay_enter=2000000'
+		same "packet_during_a_give_back ($(printf %q "$first")): standard output" "$3$4" "$tmp/out"
+	}
+	on_late_packet() {
+		"${helper[@]}" late-packet "$first" 500 "$second" bash -c '"$@" 2>/dev/null; exec cat' - \
+			"$@" >"$tmp/out"
+	}
+	late $'6 8\n' $'5 12\n' "$asked${result}10"$'\n' $'\n5 12\n'
+	late '6 8 ' '20 21 ' "$asked${result}10"$'\n' ' 20 21 '
+	late $'3\n' $'x\n' "$stopped2" $'x\n'
+}
+
+# A socket whose type can't be asked is read plainly, a buffer a read.
+case_socket_type_unknown() {
+	printf '3 4 rest\n' >"$tmp/in"
+	fault socket_type_unknown socket 'getsockopt(0,*SO_TYPE#1:error=EBADF' -- 0 "$asked${result}5"$'\n' ''
 }
 
 # A file whose lseek fails keeps what was read in the buffer: the answer is
@@ -135,9 +200,11 @@ case_give_back_finds_nothing() {
 # a time.
 case_refused_give_back() {
 	printf '3 4 rest\n' >"$tmp/in"
-	fault lseek_ESPIPE file lseek:error=ESPIPE -- 0 "$asked${result}5"$'\n' ''
-	"${helper[@]}" socket --peek-offset 0 "$tmp/in" bash -c '"$@" 2>/dev/null; exec cat' - \
-		strace -o /dev/null -e inject=setsockopt:error=ENOPROTOOPT "${program[@]}" >"$tmp/out"
+	fault lseek_ESPIPE file 'lseek(0,#1+:error=ESPIPE' -- 0 "$asked${result}5"$'\n' ''
+	on_peek_offset_socket() {
+		"${helper[@]}" socket --peek-offset 0 "$tmp/in" bash -c '"$@" 2>/dev/null; exec cat' - "$@" >"$tmp/out"
+	}
+	injected on_peek_offset_socket 'setsockopt(0,#1+:error=ENOPROTOOPT'
 	same peek_offset_refused "$asked${result}5"$'\n'$'rest\n' "$tmp/out"
 }
 
@@ -146,51 +213,60 @@ case_refused_give_back() {
 # input, but another look.
 case_tee_finds_nothing() {
 	printf '3 4 rest\n' >"$tmp/in"
-	fault tee_returns_0 full-pipe tee:retval=0:when=1 -- 0 "$asked${result}5"$'\n' ''
-	fault_left tee_returns_0 full-pipe tee:retval=0:when=1 -- $' rest\n'
-	fault tee_returns_0_at_the_second_look full-pipe tee:retval=0:when=2 -- 0 "$asked${result}5"$'\n' ''
+	fault tee_returns_0 full-pipe 'tee(0,#1:retval=0' -- 0 "$asked${result}5"$'\n' ''
+	fault_left tee_returns_0 full-pipe 'tee(0,#1:retval=0' -- $' rest\n'
+	fault tee_returns_0_at_the_second_look full-pipe 'tee(0,#2:retval=0' -- 0 "$asked${result}5"$'\n' ''
 	# At a look made while quoting, which does not wait: the quote ends
 	# with what has arrived.
 	{ repeat $((buffer - 2)) ' '; printf 'abcdef\n'; } >"$tmp/in"
-	fault tee_returns_0_while_quoting full-pipe tee:retval=0:when=2 -- 1 "$stopped1" "$leg1$nan\"ab\""$'\n'
+	fault tee_returns_0_while_quoting full-pipe 'tee(0,#2:retval=0' -- 1 "$stopped1" "$leg1$nan\"ab\""$'\n'
 }
 
 # The error is known before the quote is complete: only what has arrived is
 # quoted, also when the next read finds nothing yet.
 case_quoting() {
 	{ repeat $((buffer - 2)) ' '; printf 'abcdef\n'; } >"$tmp/in"
-	fault eio_while_quoting file read:error=EIO:when=2 -- 1 "$stopped1" "$leg1$nan\"ab\""$'\n'
-	fault eagain_while_quoting file read:error=EAGAIN:when=2 -- 1 "$stopped1" "$leg1$nan\"ab\""$'\n'
+	fault eio_while_quoting file 'read(0,#2:error=EIO' -- 1 "$stopped1" "$leg1$nan\"ab\""$'\n'
+	fault eagain_while_quoting file 'read(0,#2:error=EAGAIN' -- 1 "$stopped1" "$leg1$nan\"ab\""$'\n'
 }
 
 # Interrupted calls, and a descriptor that is not ready, are tried again.
 case_retried() {
 	local injection
 	printf '3\n4\n' >"$tmp/in"
-	for injection in read:error=EINTR write:error=EINTR read:error=EAGAIN write:error=EAGAIN; do
-		fault "${injection/:error=/_}" file "$injection:when=1" -- 0 "$asked${result}5"$'\n' ''
+	for injection in 'read(0,#1:error=EINTR' 'write(1,#1:error=EINTR' 'read(0,#1:error=EAGAIN' \
+		'write(1,#1:error=EAGAIN'; do
+		fault "${injection%%(*}_${injection##*=}" file "$injection" -- 0 "$asked${result}5"$'\n' ''
 	done
-	for injection in tee:error=EINTR tee:error=EAGAIN; do
-		fault "${injection/:error=/_}" pipe "$injection:when=1" -- 0 "$asked${result}5"$'\n' ''
+	for injection in 'tee(0,#1:error=EINTR' 'tee(0,#1:error=EAGAIN'; do
+		fault "tee_${injection##*=}" pipe "$injection" -- 0 "$asked${result}5"$'\n' ''
 	done
-	fault recvfrom_EINTR socket recvfrom:error=EINTR:when=1 -- 0 "$asked${result}5"$'\n' ''
+	fault recvfrom_EINTR socket 'recvfrom(0,#1:error=EINTR' -- 0 "$asked${result}5"$'\n' ''
 	# So is the wait itself; and a wait that fails is the read's or the
 	# write's error.
-	fault poll_EINTR_after_write_EAGAIN file write:error=EAGAIN:when=1 poll:error=EINTR:when=1 -- \
+	fault poll_EINTR_after_write_EAGAIN file 'write(1,#1:error=EAGAIN' 'poll([{fd=1,#1:error=EINTR' -- \
 		0 "$asked${result}5"$'\n' ''
-	fault poll_ENOMEM_after_read_EAGAIN file read:error=EAGAIN:when=1 poll:error=ENOMEM:when=1 -- \
-		1 "$stopped1" "$leg1${read_error}Cannot allocate memory"$'\n'
-	fault poll_ENOMEM_after_tee_EAGAIN pipe tee:error=EAGAIN:when=1 poll:error=ENOMEM:when=1 -- \
-		1 "$stopped1" "$leg1${read_error}Cannot allocate memory"$'\n'
-	fault poll_ENOMEM_after_write_EAGAIN file write:error=EAGAIN:when=1 poll:error=ENOMEM:when=1 -- \
-		1 '' "${write_error}Cannot allocate memory"$'\n'
+	fault poll_ENOMEM_after_read_EAGAIN file 'read(0,#1:error=EAGAIN' 'poll([{fd=0,#1:error=ENOMEM' -- \
+		1 "$stopped1" "$leg1$read_error$enomem"$'\n'
+	fault poll_ENOMEM_after_tee_EAGAIN pipe 'tee(0,#1:error=EAGAIN' 'poll([{fd=0,#1:error=ENOMEM' -- \
+		1 "$stopped1" "$leg1$read_error$enomem"$'\n'
+	fault poll_ENOMEM_after_write_EAGAIN file 'write(1,#1:error=EAGAIN' 'poll([{fd=1,#1:error=ENOMEM' -- \
+		1 '' "$write_error$enomem"$'\n'
+}
+
+# A read interrupted while a number's digits cross the buffer's edge: the
+# digits before the edge and after it make one number.
+case_interrupted_inside_a_number() {
+	{ repeat $((buffer - 1)) ' '; printf '34 5\n'; } >"$tmp/in"
+	fault eintr_inside_a_number file 'read(0,#2:error=EINTR' -- 0 "$asked${result}34"$'\n' ''
+	fault eintr_inside_a_number full-pipe 'tee(0,#2:error=EINTR' -- 0 "$asked${result}34"$'\n' ''
 }
 
 # The newline that ends the prompt's line before a diagnostic can't be
 # written: the failed write is what the run reports.
 case_write_error_before_a_diagnostic() {
 	printf 'x\n' >"$tmp/in"
-	fault write_EIO_ending_the_line file write:error=EIO:when=2 -- 1 "$title$p1" \
+	fault write_EIO_ending_the_line file 'write(1,#2:error=EIO' -- 1 "$title$p1" \
 		"$write_error$reason_EIO"$'\n'
 }
 
@@ -199,11 +275,10 @@ case_short_writes() {
 	# A short write is followed by the rest of the bytes, none twice.
 	# (strace writes nothing for the injected call, so the first 5 bytes
 	# are missing.)
-	fault short_write file write:retval=5:when=1 -- 0 "${asked:5}${result}5"$'\n' ''
+	fault short_write file 'write(1,#1:retval=5' -- 0 "${asked:5}${result}5"$'\n' ''
 	# A write that writes nothing would be tried for ever: it is a
 	# failure.
-	fault write_returns_0 file write:retval=0:when=1 -- 1 '' \
-		"$write_error$reason_ENOSPC"$'\n'
+	fault write_returns_0 file 'write(1,#1:retval=0' -- 1 '' "$write_error$reason_ENOSPC"$'\n'
 }
 
 # A pipe or a socket that can't be looked into is read a byte at a time,
@@ -213,26 +288,26 @@ case_refused_looks() {
 	local refusal
 	printf '3 4 rest\n' >"$tmp/in"
 	for refusal in EINVAL ENOSYS EPERM; do
-		fault "tee_$refusal" pipe "tee:error=$refusal:when=1" -- 0 "$asked${result}5"$'\n' ''
+		fault "tee_$refusal" pipe "tee(0,#1:error=$refusal" -- 0 "$asked${result}5"$'\n' ''
 	done
-	fault_left tee_EINVAL pipe tee:error=EINVAL:when=1 -- $'rest\n'
+	fault_left tee_EINVAL pipe 'tee(0,#1:error=EINVAL' -- $'rest\n'
 	# No descriptor for a pipe of its own, in a build that can't run with
 	# few descriptors.
 	for refusal in EMFILE ENFILE; do
-		fault "pipe2_$refusal" pipe "pipe2:error=$refusal:when=1" -- 0 "$asked${result}5"$'\n' ''
-		fault_left "pipe2_$refusal" pipe "pipe2:error=$refusal:when=1" -- $'rest\n'
+		fault "pipe2_$refusal" pipe "pipe2(#1:error=$refusal" -- 0 "$asked${result}5"$'\n' ''
+		fault_left "pipe2_$refusal" pipe "pipe2(#1:error=$refusal" -- $'rest\n'
 	done
-	fault_left tee_EINVAL_at_the_second_look full-pipe tee:error=EINVAL:when=2 -- $'rest\n'
+	fault_left tee_EINVAL_at_the_second_look full-pipe 'tee(0,#2:error=EINVAL' -- $'rest\n'
 	for refusal in EINVAL EOPNOTSUPP ENOTSOCK; do
-		fault "recvfrom_$refusal" socket "recvfrom:error=$refusal:when=1" -- 0 "$asked${result}5"$'\n' ''
+		fault "recvfrom_$refusal" socket "recvfrom(0,#1:error=$refusal" -- 0 "$asked${result}5"$'\n' ''
 	done
-	fault_left recvfrom_ENOTSOCK socket recvfrom:error=ENOTSOCK:when=1 -- $'rest\n'
+	fault_left recvfrom_ENOTSOCK socket 'recvfrom(0,#1:error=ENOTSOCK' -- $'rest\n'
 	# Refused while a word is quoted: what the first look showed is
 	# quoted, and the word stays for the next reader.
 	{ repeat $((buffer - 6)) ' '; printf 'abcdefghijklmnopqrst\n'; } >"$tmp/in"
-	fault tee_refused_while_quoting full-pipe tee:error=EINVAL:when=2 -- \
+	fault tee_refused_while_quoting full-pipe 'tee(0,#2:error=EINVAL' -- \
 		1 "$stopped1" "$leg1$nan\"abcdef\""$'\n'
-	fault_left tee_refused_while_quoting full-pipe tee:error=EINVAL:when=2 -- $'abcdefghijklmnopqrst\n'
+	fault_left tee_refused_while_quoting full-pipe 'tee(0,#2:error=EINVAL' -- $'abcdefghijklmnopqrst\n'
 }
 
 # A word on a pipe held open, read a byte at a time (tee refused), after an
@@ -240,9 +315,9 @@ case_refused_looks() {
 # only one read, and without a wait.
 case_word_on_an_open_pipe() {
 	local attempt
+	open_pipe() { held_open 'printf abc' "$@"; }
 	for attempt in 1 2 3; do
-		held_open 'printf abc' strace -o "$tmp/trace" -e inject=tee:error=EINVAL \
-			-e "inject=read:error=EINTR:when=$((reads_before + 1))" "${program[@]}"
+		injected open_pipe 'tee(0,#1:error=EINVAL' 'read(0,#1:error=EINTR'
 		((waited < 500)) && break
 	done
 	check word_on_an_open_pipe_after_EINTR 1 "$stopped1" "$leg1$nan\"a\""$'\n'
@@ -256,14 +331,14 @@ case_word_on_an_open_pipe() {
 case_reasons() {
 	local errno text
 	printf '3\n4\n' >"$tmp/in"
-	for errno in EACCES EBADF EDQUOT EFBIG EINVAL EIO EISDIR ENOSPC ENXIO EPIPE; do
+	for errno in EACCES EBADF EDQUOT EFBIG EINVAL EIO EISDIR EMSGSIZE ENOSPC ENXIO EPIPE; do
 		text=reason_$errno
-		fault "reason_$errno" file "read:error=$errno:when=1" -- 1 "$stopped1" \
+		fault "reason_$errno" file "read(0,#1:error=$errno" -- 1 "$stopped1" \
 			"$leg1$read_error${!text}"$'\n'
 	done
-	fault reason_ENOMEM file read:error=ENOMEM:when=1 -- 1 "$stopped1" \
-		"$leg1${read_error}Cannot allocate memory"$'\n'
-	fault reason_write_EPIPE file write:error=EPIPE:when=1 -- 1 '' \
+	fault reason_ENOMEM file 'read(0,#1:error=ENOMEM' -- 1 "$stopped1" \
+		"$leg1$read_error$enomem"$'\n'
+	fault reason_write_EPIPE file 'write(1,#1:error=EPIPE' -- 1 '' \
 		"$write_error$reason_EPIPE"$'\n'
 }
 
@@ -271,9 +346,10 @@ case_reasons() {
 case_read_error_on_a_terminal() {
 	command -v script >/dev/null || skip_ "script is missing (Debian's bsdutils)"
 	local command
-	printf -v command '%q ' strace -o /dev/null -e "inject=read:error=EIO:when=$((reads_before + 1))" \
-		"${program[@]}"
+	plan on_nothing 'read(0,#1:error=EIO'
+	printf -v command '%q ' strace -o "$tmp/trace" "${plan[@]}" "${program[@]}"
 	script --quiet --return --command "$command" /dev/null </dev/null >"$tmp/out" 2>&1
+	landed
 	same read_error_on_a_terminal \
 		"${stopped1//$'\n'/$'\r\n'}$leg1$eio"$'\r\n' "$tmp/out"
 }

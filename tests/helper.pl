@@ -1,14 +1,20 @@
 #!/usr/bin/perl
 # SPDX-License-Identifier: ISC
-# Makes the descriptors that the test scripts give the program, which the
-# shell can't make: a pipe that holds a whole input, stream and datagram
-# sockets, non-blocking descriptors, an output pipe with no reader, a
-# second terminal.  Each command runs COMMAND... on what it made and exits
-# with its status (128 plus the signal's number if a signal ended it).
-# A failure of the helper itself exits 99, which lib.sh reports as a set-up
-# failure, not as a fault of the program.
+# Makes what the test scripts give the program and the shell can't make:
+# pipes that hold a whole input or carry packets, sockets, an eventfd,
+# non-blocking descriptors, an output pipe with no reader, other terminals.
+# Most actions run COMMAND... on what they made and exit with its status
+# (128 plus the signal's number if a signal ended it); the few that run no
+# command say what they do below.  A failure of the helper itself exits
+# 99, and its message is added to the file that IPOTENUSA_HELPER_ERRORS
+# names, where lib.sh finds it: whatever a check then finds says nothing of
+# the program.
 #
-# usage: helper.pl ACTION [OPTION...] ARGUMENT... COMMAND...
+# usage: helper.pl ACTION ARGUMENT... [COMMAND...]
+# actions: full-pipe, socket, peek-offset, datagrams, seqpackets, packets,
+# late-packet, eventfd, nonblocking, closed-output, pipe-size, dribble,
+# grow-and-write, drained-output, other-terminal, terminal-input,
+# many-terminals, slice
 
 use strict;
 use warnings;
@@ -33,8 +39,15 @@ sub sockets {
 	Socket->import(qw(AF_UNIX SOCK_STREAM SOCK_DGRAM SOL_SOCKET));
 }
 
+my $action = shift // "";
 $SIG{__DIE__} = sub {
-	print STDERR "helper.pl: $_[0]";
+	die @_ if $^S; # inside an eval, which takes it
+	print STDERR "helper.pl $action: $_[0]";
+	if (my $errors = $ENV{IPOTENUSA_HELPER_ERRORS}) {
+		if (open(my $log, ">>", $errors)) {
+			print $log "helper.pl $action: $_[0]";
+		}
+	}
 	exit 99;
 };
 
@@ -145,17 +158,23 @@ $actions{"peek-offset"} = sub {
 	exit 0;
 };
 
-# datagrams DATAGRAM... -- COMMAND...: a datagram socket that holds each
-# DATAGRAM (or @FILE) as a message of its own.
-$actions{datagrams} = sub {
-	my @datagrams;
-	push @datagrams, shift while @_ && $_[0] ne "--";
+# datagrams MESSAGE... -- COMMAND...: a datagram socket that holds each
+# MESSAGE (or @FILE) as a message of its own; seqpackets the same, a
+# seqpacket socket.  The sender's buffer is made as large as it may be, so
+# that it holds messages of up to 256 KiB.
+sub messages {
+	my $type = shift;
+	my @messages;
+	push @messages, shift while @_ && $_[0] ne "--";
 	shift;
 	sockets();
-	socketpair(my $ours, my $theirs, AF_UNIX(), SOCK_DGRAM(), 0) or die "socketpair: $!\n";
-	defined send($ours, bytes_of($_), 0) or die "send: $!\n" for @datagrams;
+	socketpair(my $ours, my $theirs, AF_UNIX(), $type, 0) or die "socketpair: $!\n";
+	setsockopt($ours, SOL_SOCKET(), Socket::SO_SNDBUF(), MIB) or die "SO_SNDBUF: $!\n";
+	defined send($ours, bytes_of($_), 0) or die "send: $!\n" for @messages;
 	exit run_on($theirs, @_);
-};
+}
+$actions{datagrams} = sub { sockets(); messages(Socket::SOCK_DGRAM(), @_) };
+$actions{seqpackets} = sub { sockets(); messages(Socket::SOCK_SEQPACKET(), @_) };
 
 # System calls that Perl has no function for, by their numbers on the
 # build machine.
@@ -184,6 +203,33 @@ $actions{packets} = sub {
 	}
 	close $writer;
 	exit run_on($reader, @_);
+};
+
+# late-packet FIRST MS SECOND COMMAND...: a pipe in packet mode that holds
+# the packet FIRST when COMMAND starts; the packet SECOND follows MS
+# milliseconds later, and the pipe is closed.
+$actions{"late-packet"} = sub {
+	my ($first, $ms, $second, @command) = @_;
+	syscalls();
+	my $fds = pack("i2", -1, -1);
+	syscall(&SYS_pipe2, $fds, O_DIRECT) == 0 or die "pipe2: $!\n";
+	my ($r, $w) = unpack("i2", $fds);
+	open(my $reader, "<&=", $r) or die "fdopen: $!\n";
+	open(my $writer, ">&=", $w) or die "fdopen: $!\n";
+	syswrite($writer, $first) == length $first or die "write: $!\n";
+	my $pid = fork() // die "fork: $!\n";
+	if ($pid == 0) {
+		close $writer;
+		open(STDIN, "<&", $reader) or die "dup: $!\n";
+		exec @command or die "exec $command[0]: $!\n";
+	}
+	close $reader;
+	select(undef, undef, undef, $ms / 1000);
+	$SIG{PIPE} = "IGNORE";
+	syswrite($writer, $second);
+	close $writer;
+	waitpid($pid, 0);
+	exit status($?);
 };
 
 # eventfd BYTES COMMAND...: an eventfd, a device whose lseek succeeds
@@ -309,11 +355,9 @@ $actions{"drained-output"} = sub {
 	exit $status;
 };
 
-# other-terminal OUT COMMAND...: standard output a terminal of its own,
-# another than standard input's; what COMMAND writes there goes into OUT as
-# it comes.
-$actions{"other-terminal"} = sub {
-	my ($out, @command) = @_;
+# A new pseudo-terminal, which does not become the controlling one: its
+# master and its slave.
+sub new_terminal {
 	sysopen(my $master, "/dev/ptmx", O_RDWR | O_NOCTTY) or die "/dev/ptmx: $!\n";
 	my $unlock = pack("i", 0);
 	ioctl($master, TIOCSPTLCK, $unlock) or die "TIOCSPTLCK: $!\n";
@@ -321,6 +365,15 @@ $actions{"other-terminal"} = sub {
 	ioctl($master, TIOCGPTN, $number) or die "TIOCGPTN: $!\n";
 	my $name = "/dev/pts/" . unpack("i", $number);
 	sysopen(my $slave, $name, O_RDWR | O_NOCTTY) or die "$name: $!\n";
+	return ($master, $slave);
+}
+
+# other-terminal OUT COMMAND...: standard output a terminal of its own,
+# another than standard input's; what COMMAND writes there goes into OUT as
+# it comes.
+$actions{"other-terminal"} = sub {
+	my ($out, @command) = @_;
+	my ($master, $slave) = new_terminal();
 	my $relay = fork() // die "fork: $!\n";
 	if ($relay == 0) {
 		close $slave;
@@ -343,6 +396,49 @@ $actions{"other-terminal"} = sub {
 	my $status = status($?);
 	waitpid($relay, 0);
 	exit $status;
+};
+
+# terminal-input KEYS COMMAND...: standard input a terminal of its own,
+# which is not the controlling terminal, on which what is written into the
+# FIFO KEYS is typed as it comes.
+$actions{"terminal-input"} = sub {
+	my ($keys, @command) = @_;
+	my ($master, $slave) = new_terminal();
+	my $pid = fork() // die "fork: $!\n";
+	if ($pid == 0) {
+		close $master;
+		open(STDIN, "<&", $slave) or die "dup: $!\n";
+		exec @command or die "exec $command[0]: $!\n";
+	}
+	close $slave;
+	my $typist = fork() // die "fork: $!\n";
+	if ($typist == 0) {
+		open(my $in, "<", $keys) or die "$keys: $!\n";
+		while (sysread($in, my $chunk, 65536)) {
+			syswrite($master, $chunk);
+		}
+		# The echo, and whatever else the terminal writes, is dropped.
+		1 while sysread($master, my $chunk, 65536);
+		exit 0;
+	}
+	waitpid($pid, 0);
+	my $status = status($?);
+	kill "KILL", $typist;
+	waitpid($typist, 0);
+	exit $status;
+};
+
+# many-terminals N COMMAND...: holds N more terminals open while COMMAND
+# runs, so that a terminal that COMMAND makes is numbered N or more.
+$actions{"many-terminals"} = sub {
+	my ($n, @command) = @_;
+	# Descriptors above $^F are closed when COMMAND starts.
+	$^F = 1 << 20;
+	my @held = map {
+		sysopen(my $master, "/dev/ptmx", O_RDWR | O_NOCTTY) or die "/dev/ptmx: $!\n";
+		$master
+	} 1 .. $n;
+	exec @command or die "exec $command[0]: $!\n";
 };
 
 # slice DIRECTORY COUNT KINDS COMMAND...: runs COMMAND on each
@@ -387,6 +483,6 @@ $actions{slice} = sub {
 	exit 0;
 };
 
-my $action = shift // die "usage: helper.pl ACTION ARGUMENT...\n";
+$action ne "" or die "usage: helper.pl ACTION ARGUMENT... [COMMAND...]\n";
 my $run = $actions{$action} // die "no action $action\n";
 $run->(@ARGV);

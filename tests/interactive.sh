@@ -22,6 +22,9 @@ nl=$'\n'
 # A terminal echoes what is typed (yes), only newlines (newlines: stty
 # -echo echonl) or nothing (no), as a case says.
 echoes=yes
+# What starts script(1), which makes the terminal: itself, unless a case
+# says otherwise.
+terminal_maker=()
 
 # failed WHAT: the case fails here, and the program is stopped.
 failed() {
@@ -46,7 +49,7 @@ start() {
 		local command
 		printf -v command '%q ' "${@:2}" "${program[@]}"
 		command="${1-}exec $command"
-		coproc talk { exec script --quiet --return --command "$command" /dev/null; }
+		coproc talk { exec "${terminal_maker[@]}" script --quiet --return --command "$command" /dev/null; }
 		;;
 	esac
 	# The title and the first prompt, as they arrive.
@@ -169,15 +172,7 @@ case_fifo_word_beyond_the_buffer() {
 	check "$case" 1 "$stopped1" "$leg1$nan\"abcdefghijklmnop...\""$'\n'
 }
 
-case_pty_answers() {
-	start
-	expect "$first"
-	answer $'3\n'
-	expect "$p2"
-	answer $'4\n'
-	expect "${result}5$nl"
-	ends 0
-}
+case_pty_answers() { case_pipe_answers; }
 
 # Each prompt is written at once, with no wait for input typed ahead.
 case_pty_prompt_at_once() {
@@ -243,13 +238,15 @@ case_pty_word_then_ctrl_d() {
 case_pty_word_after_eintr() {
 	native_only_ "strace"
 	need_strace_
-	start '' strace -o /dev/null -e "inject=read:error=EINTR:when=$((reads_before + 1))"
+	plan on_nothing 'read(0,#1:error=EINTR'
+	start '' strace -o "$tmp/trace" "${plan[@]}"
 	expect "$first"
 	mark
 	answer $'abc\x04'
 	expect "$nl$leg1$nan\"abc\"$nl"
 	within 1000
 	ends 1
+	landed
 }
 
 # What the terminal holds is asked before a prompt is written, not after:
@@ -258,11 +255,13 @@ case_pty_word_after_eintr() {
 case_pty_answer_while_the_prompt_is_written() {
 	native_only_ "strace"
 	need_strace_
-	start '' strace -o /dev/null -e "inject=write:delay_exit=1000000:when=$((writes_before + 1))"
+	plan on_nothing 'write(1,#1:delay_exit=1000000'
+	start '' strace -o "$tmp/trace" "${plan[@]}"
 	expect "$first"
 	answer $'abc\n'
 	expect "$leg1$nan\"abc\"$nl"
 	ends 1
+	landed
 }
 
 case_pty_ctrl_d() {
@@ -444,6 +443,172 @@ case_pty_output_elsewhere_no_enter() {
 	expect "$nl$leg1$nan\"x\"$nl"
 	ends 1
 	same "$case (file, -icanon)" "$stopped1" "$tmp/screen"
+}
+
+# An Enter typed before the first prompt appears was echoed before it, and
+# ends none of its line, even alone: the line is ended before the message.
+case_pty_enter_typed_ahead_then_ctrl_d() {
+	start 'sleep 1; '
+	answer $'\n'
+	expect "$first"
+	answer $'\x04'
+	expect "$nl$leg1$ended$nl"
+	ends 1
+}
+
+# The Enter typed ahead is used up by the byte it was: the Enter typed after
+# the prompt ends the prompt's line, and no empty line comes before the
+# message.
+case_pty_enter_typed_ahead_then_enter() {
+	start 'sleep 1; '
+	answer $'\n'
+	expect "$first"
+	answer $'\n\x04'
+	expect "$leg1$ended$nl"
+	ends 1
+}
+
+# A word typed ahead in two reads' worth (ab, sent by Ctrl-D, then cd and
+# Enter): all of it was echoed before the prompt, and its Enter ends none
+# of the prompt's line.
+case_pty_word_typed_ahead_in_two_pieces() {
+	start 'sleep 1; '
+	answer $'ab\x04cd\n'
+	expect "$first"
+	expect "$nl$leg1$nan\"abcd\"$nl"
+	ends 1
+}
+
+# Standard output and standard error both files: the echo on the terminal
+# is on neither, and the error file starts with the message itself.
+case_pty_output_and_errors_elsewhere() {
+	start "exec >$(printf %q "$tmp/screen") 2>$(printf %q "$tmp/errors"); "
+	shown "$tmp/screen" "$title$p1"
+	answer $'x\x04'
+	ends 1
+	same "$case: standard output" "$stopped1" "$tmp/screen"
+	same "$case: standard error" "$leg1$nan\"x\""$'\n' "$tmp/errors"
+}
+
+# The longest message: a newline first (standard output is a file, and the
+# answer was sent with Ctrl-D), then the quote of 16 bytes, each escaped,
+# and "...", whole, with its closing quote and its newline.
+case_pty_longest_message() {
+	local word quoted
+	word=$(repeat 20 $'\xe8')
+	quoted=$(printf '\\xe8%.0s' {1..16})
+	start "exec >$(printf %q "$tmp/screen"); "
+	shown "$tmp/screen" "$title$p1"
+	answer "$word"$'\x04'
+	expect "$nl$leg1$nan\"$quoted...\"$nl"
+	ends 1
+}
+
+# Outside canonical mode with echoctl, a sign and an Enter (echoed as -^J)
+# leave the line open: the message starts a line of its own.
+case_pty_noncanonical_sign() {
+	echoes=no
+	start 'stty -icanon; '
+	expect "$first"
+	answer $'-\n'
+	expect "-^J$nl$leg1$nan\"-\"$nl"
+	ends 1
+}
+
+# Outside canonical mode without echoctl, a typed newline is echoed as a
+# new line, which ends the line: no empty line before the message, for a
+# word, a decimal, and the second leg's word.
+case_pty_noncanonical_without_echoctl() {
+	echoes=no
+	local typed
+	for typed in x 3,5; do
+		start 'stty -icanon -echoctl; '
+		expect "$first"
+		answer "$typed"$'\n'
+		expect "$typed$nl$leg1$nan\"$typed\"$nl"
+		ends 1
+	done
+	start 'stty -icanon -echoctl; '
+	expect "$first"
+	answer $'3\n'
+	expect "3$nl$p2"
+	answer $'x\n'
+	expect "x$nl$leg2$nan\"x\"$nl"
+	ends 1
+}
+
+# Standard input /dev/tty on a terminal numbered 256 or more, whose minor
+# TIOCGDEV gives in two parts: /dev/tty is standard output's terminal, and
+# the echoed Enter ends the line there.
+case_pty_dev_tty_input_above_255() {
+	terminal_maker=("${helper[@]}" many-terminals 256)
+	start "tty >$(printf %q "$tmp/tty"); exec </dev/tty; "
+	expect "$first"
+	[[ $(cat "$tmp/tty") =~ ^/dev/pts/([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 256)) ||
+		framework_failure_ "the terminal is $(cat "$tmp/tty"), not one numbered 256 or more"
+	answer $'abc\n'
+	expect "$leg1$nan\"abc\"$nl"
+	ends 1
+}
+
+# in_a_terminal COMMAND...: a RUNNER for the calls that a run in a terminal
+# makes before it reads: COMMAND in one, after the shell code
+# $terminal_prefix, with x and Enter typed.
+in_a_terminal() {
+	local command
+	printf -v command '%q ' "$@"
+	printf 'x\n' | script --quiet --return --command "$terminal_prefix exec $command" /dev/null \
+		>/dev/null 2>&1
+}
+# without_tiocgdev CASE FD: runs the function CASE with TIOCGDEV refused
+# for descriptor FD, as qemu-user refuses it, where strace can.
+without_tiocgdev() {
+	native_only_ "strace"
+	need_strace_
+	plan in_a_terminal "ioctl($2, TIOCGDEV#1:error=EINVAL"
+	"$1" strace -o "$tmp/trace" "${plan[@]}"
+	landed
+}
+
+# Standard input /dev/tty, standard output another terminal: the echo does
+# not end the line of that terminal, which is ended before the message.
+# Where TIOCGDEV can't be asked (under qemu), /dev/tty is taken for the
+# terminal on the other side only if that one is the controlling terminal.
+dev_tty_input_other_terminal_output() { # [STRACE...]
+	start 'exec </dev/tty; ' "${helper[@]}" other-terminal "$tmp/screen" "$@"
+	shown "$tmp/screen" "${title//$'\n'/$'\r\n'}$p1"
+	answer $'x\n'
+	expect "$leg1$nan\"x\"$nl"
+	ends 1
+	same "$case: the other terminal" "${stopped1//$'\n'/$'\r\n'}" "$tmp/screen"
+}
+case_pty_dev_tty_input_other_terminal_output() {
+	dev_tty_input_other_terminal_output
+}
+case_pty_dev_tty_input_other_terminal_output_without_tiocgdev() {
+	terminal_prefix='exec </dev/tty >/dev/null; '
+	without_tiocgdev dev_tty_input_other_terminal_output 0
+}
+
+# Standard input a terminal that is not the controlling one, standard
+# output /dev/tty: what is typed there is echoed on the other terminal, and
+# the line of /dev/tty is ended before the message.  Under qemu, /dev/tty
+# is taken for standard input's terminal only if that one is the
+# controlling terminal.
+other_terminal_input_dev_tty_output() { # [STRACE...]
+	mkfifo "$tmp/keys" || framework_failure_ mkfifo
+	start 'exec >/dev/tty; ' "${helper[@]}" terminal-input "$tmp/keys" "$@"
+	expect "$first"
+	printf 'x\n' >"$tmp/keys"
+	expect "$nl$leg1$nan\"x\"$nl"
+	ends 1
+}
+case_pty_other_terminal_input_dev_tty_output() {
+	other_terminal_input_dev_tty_output
+}
+case_pty_other_terminal_input_dev_tty_output_without_tiocgdev() {
+	terminal_prefix='exec >/dev/tty; '
+	without_tiocgdev other_terminal_input_dev_tty_output 1
 }
 
 run_case

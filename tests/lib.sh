@@ -39,6 +39,9 @@ if grep -q '^case_[a-z0-9_]*()' "$0"; then
 fi
 helper=(perl "$tests_dir/helper.pl")
 tmp=$(mktemp -d) || framework_failure_ "no temporary folder"
+# The helper writes its own failures here too, wherever it runs: a check
+# that fails after one says nothing of the program.
+export IPOTENUSA_HELPER_ERRORS=$tmp/helper-errors
 cleanup_() {
 	if [[ ${KEEP-} == yes ]]; then
 		echo "kept $tmp"
@@ -70,33 +73,114 @@ native_only_() {
 	((${#emulator[@]} == 0)) || skip_ "$* under an emulator"
 }
 
-# need_strace_: skips where strace can't trace the program, and sets
-# reads_before and writes_before: a dynamically linked program reads its
-# libraries, and may write, before main, so the Nth read of standard input
-# is read number N + $reads_before.
+# need_strace_: skips where strace can't trace the program.
 need_strace_() {
 	command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null ||
 		skip_ "strace is missing (Debian's strace), or can't trace here"
 	# LeakSanitizer can't work under ptrace; a sanitized build is checked
 	# for leaks by the other tests.
 	export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-	strace -o "$tmp/trace" -e trace=read,write "${program[@]}" </dev/null >/dev/null 2>&1
-	before() { # before SYSCALL FD
-		awk -v call="$1(" -v first="$1($2," \
-			'index($0, first) == 1 { print n + 0; exit } index($0, call) == 1 { n++ }' "$tmp/trace"
-	}
-	reads_before=$(before read 0)
-	writes_before=$(before write 1)
-	[[ -n $reads_before && -n $writes_before ]] || framework_failure_ "no read or write in a trace"
+}
+
+# Faults on demand, made by strace.  An injection is CALL#N:ACTION, such as
+# read(0,#2:error=EIO: strace's ACTION (error=E, retval=V, delay_enter=US,
+# delay_exit=US) for the Nth call whose line in a trace starts with CALL;
+# #N+ is that call and every later one of its system call.  CALL may end in
+# *TEXT, which the line must also hold (recvfrom(0,*MSG_PEEK), and {own} in
+# it stands for the read end of the program's own pipe, as pipe2 made it.
+#
+# plan RUNNER INJECTION...: finds the call each INJECTION means, in the
+# trace of a run of RUNNER with the injections before it, and sets `plan`
+# to strace's options for all of them.  RUNNER is a command that runs the
+# program as the words it is given: strace's, then the program's.
+plan() {
+	local runner=$1 injection
+	shift
+	plan=() planned=() plan_when=()
+	for injection in "$@"; do
+		"$runner" strace -o "$tmp/trace" "${plan[@]}" "${program[@]}"
+		local call=${injection%%#*} rest=${injection#*#}
+		local n=${rest%%:*} action=${rest#*:} when
+		when=$(call_number "$tmp/trace" "$call" "${n%+}")
+		[[ -n $when ]] ||
+			framework_failure_ "the injection $injection: a run without it makes no such call"
+		[[ $n == *+ ]] && when+=+
+		plan+=(-e "inject=${call%%(*}:$action:when=$when")
+		planned+=("$injection")
+		plan_when+=("${when%+}")
+	done
+}
+# call_number TRACE CALL N: which call of its system call, counted from 1,
+# is the Nth that starts with CALL in TRACE; nothing if there is none.
+call_number() {
+	local own call=$2 also= after=
+	if [[ $call == *{own}* ]]; then
+		# The descriptor may have served another file before pipe2
+		# made it, as the loader's.
+		after=pipe2\(
+		own=$(sed -n 's/^pipe2(\[\([0-9]*\),.*/\1/p' "$1" | head -n 1)
+		call=${call//\{own\}/$own}
+	fi
+	if [[ $call == *\** ]]; then
+		also=${call#*\*} call=${call%%\**}
+	fi
+	awk -v syscall="${call%%(*}(" -v call="$call" -v also="$also" -v after="$after" -v n="$3" '
+		after != "" && index($0, after) == 1 { after = "" }
+		index($0, syscall) == 1 {
+			k++
+			if (after == "" && index($0, call) == 1 && index($0, also) > 0 && ++found == n) {
+				print k
+				exit
+			}
+		}' "$1"
+}
+# landed: each planned injection hit the call it means in $tmp/trace, the
+# trace of the run with them all: that call is still the one strace
+# counted, and strace marked it.  If one missed, the set-up failed.
+landed() {
+	local i call n line
+	for i in "${!planned[@]}"; do
+		call=${planned[i]%%#*} n=${planned[i]#*#}
+		n=${n%%:*}
+		line=$(awk -v syscall="${call%%(*}(" -v when="${plan_when[i]}" \
+			'index($0, syscall) == 1 && ++k == when { print; exit }' "$tmp/trace")
+		[[ $(call_number "$tmp/trace" "$call" "${n%+}") == "${plan_when[i]}" &&
+			$line =~ \((INJECTED|DELAYED)\)$ ]] ||
+			framework_failure_ "the injection ${planned[i]} missed: call ${plan_when[i]} of ${call%%(*} was ${line:-not made}"
+	done
+}
+# c_library_text ERRNO: the text that the program's C library gives for
+# the errno named ERRNO.
+c_library_text() {
+	local tool=${IPOTENUSA_C_LIBRARY_TEXT:-$(dirname "${program[-1]}")/tests/c_library_text} text
+	text=$("${emulator[@]}" "$tool" "$1") || framework_failure_ "$tool $1 failed"
+	printf '%s' "$text"
+}
+# on_nothing COMMAND...: a RUNNER for the calls that every run makes in the
+# same place, such as the first read of standard input or the first write
+# of standard output: COMMAND on /dev/null, its output dropped.
+on_nothing() {
+	"$@" </dev/null >/dev/null 2>&1
+}
+# injected RUNNER INJECTION...: plans the injections, runs RUNNER with
+# them, and checks that each landed.
+injected() {
+	plan "$@"
+	"$1" strace -o "$tmp/trace" "${plan[@]}" "${program[@]}"
+	landed
 }
 
 # The dialogue's texts, from tests/texts: a run that reads both legs writes
 # "$asked$result" and the number; a run stopped at leg 1 or 2 ends that
 # prompt's line; a diagnostic is "$leg1$nan" and the quoted word, or
-# "$leg2$range", and so on.
+# "$leg2$range", and so on.  `texts` lists their names.
+texts=()
 while IFS= read -r line; do
 	[[ $line == \#* || -z $line ]] && continue
-	printf -v "${line%%=*}" '%b' "${line#*=}"
+	[[ $line =~ ^([a-zA-Z0-9_]+)=\"(.*)\"$ ]] ||
+		framework_failure_ "tests/texts: not NAME=\"TEXT\": $line"
+	printf -v "${BASH_REMATCH[1]}" '%s' "${BASH_REMATCH[2]//\\n/$'\n'}"
+	texts+=("${BASH_REMATCH[1]}")
 done <"$tests_dir/texts" || framework_failure_ "no $tests_dir/texts"
 asked=$title$p1$p2
 stopped1=$title$p1$'\n'
@@ -107,11 +191,18 @@ repeat() {
 	head -c "$1" /dev/zero | tr '\0' "$2"
 }
 
+# helper_failed_: a set-up failure if the helper has failed anywhere, so
+# that what followed is not taken for the program's fault.
+helper_failed_() {
+	[[ ! -s $IPOTENUSA_HELPER_ERRORS ]] || framework_failure_ "$(cat "$IPOTENUSA_HELPER_ERRORS")"
+}
+
 # flunk WHAT: a check that is not a comparison of bytes failed, as WHAT
 # says.
 flunk() {
+	helper_failed_
 	failures=$((failures + 1))
-	echo "FAIL $*"
+	echo "FAIL $*" >&"$report"
 }
 
 # same NAME EXPECTED FILE: FILE must hold exactly the bytes EXPECTED.
@@ -133,23 +224,37 @@ same_files() {
 	fi
 	cmp -s "$2" "$3" && return 0
 	flunk "$1"
-	local size_expected size_got at
-	size_expected=$(wc -c <"$2")
-	size_got=$(wc -c <"$3")
-	if ((size_expected <= 64 && size_got <= 64)); then
-		echo "  expected $(quoted "$2" 1 64)"
-		echo "  got      $(quoted "$3" 1 64)"
-		return 1
-	fi
-	# cmp -l lists the differing bytes by number, in every locale; none
-	# differs where one file is the start of the other.
-	at=$(cmp -l "$2" "$3" 2>/dev/null | awk '{ print $1; exit }')
-	[[ -n $at ]] || at=$(((size_expected < size_got ? size_expected : size_got) + 1))
-	local from=$((at > 24 ? at - 24 : 1))
-	echo "  expected $size_expected bytes, got $size_got; the first difference is byte $at"
-	echo "  expected from byte $from: $(quoted "$2" "$from" 48)"
-	echo "  got      from byte $from: $(quoted "$3" "$from" 48)"
+	differences "$2" "$3" >&"$report"
 	return 1
+}
+# differences EXPECTED_FILE FILE: how the two differ.
+differences() {
+	local size_expected size_got at
+	size_expected=$(wc -c <"$1")
+	size_got=$(wc -c <"$2")
+	if ((size_expected <= 64 && size_got <= 64)); then
+		echo "  expected $(quoted "$1" 1 64)"
+		echo "  got      $(quoted "$2" 1 64)"
+	else
+		# cmp -l lists the differing bytes by number, in every locale;
+		# none differs where one file is the start of the other.
+		at=$(cmp -l "$1" "$2" 2>/dev/null | awk '{ print $1; exit }')
+		[[ -n $at ]] || at=$(((size_expected < size_got ? size_expected : size_got) + 1))
+		local from=$((at > 24 ? at - 24 : 1))
+		echo "  expected $size_expected bytes, got $size_got; the first difference is byte $at"
+		echo "  expected from byte $from: $(quoted "$1" "$from" 48)"
+		echo "  got      from byte $from: $(quoted "$2" "$from" 48)"
+	fi
+	# A text of the program that was expected and not found may have
+	# changed in the program, and not in tests/texts, where the tests
+	# take it from.
+	local name expected got
+	expected=$(cat "$1" 2>/dev/null) got=$(cat "$2" 2>/dev/null)
+	for name in "${texts[@]}"; do
+		if [[ $expected == *"${!name}"* && $got != *"${!name}"* ]]; then
+			echo "  the text $name of tests/texts was expected and not found"
+		fi
+	done
 }
 # quoted FILE FROM COUNT: COUNT bytes of FILE from byte FROM (counted from
 # 1), as bash quotes them.
@@ -238,8 +343,9 @@ left() {
 }
 
 finish() {
+	helper_failed_
 	if ((failures > 0)); then
-		echo "$failures checks failed"
+		echo "$failures checks failed" >&"$report"
 		exit 1
 	fi
 	exit 0

@@ -19,7 +19,7 @@
 
 namespace {
 
-// The texts, by name, with their \n escapes made newlines.
+// The texts, by name: each line NAME="TEXT", with \n for a newline.
 std::map<std::string, std::string> texts;
 
 void read_texts(const char *path)
@@ -28,10 +28,11 @@ void read_texts(const char *path)
 	std::string line;
 	while (std::getline(f, line)) {
 		const std::size_t equals = line.find('=');
-		if (line.empty() || line[0] == '#' || equals == std::string::npos)
+		if (line.empty() || line[0] == '#' || equals == std::string::npos ||
+		    line.size() < equals + 3 || line[equals + 1] != '"' || line.back() != '"')
 			continue;
 		std::string text;
-		for (std::size_t i = equals + 1; i < line.size(); ++i) {
+		for (std::size_t i = equals + 2; i + 1 < line.size(); ++i) {
 			if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
 				text += '\n';
 				++i;

@@ -116,6 +116,10 @@ case_few_descriptors() {
 		same "decimal_at_$limit (pipe)" "$stopped2$leg2$nan\",\""$'\n' "$tmp/out"
 		same "decimal_at_$limit (pipe): what is left" $'5 y\n' "$tmp/rest"
 	done
+	# More blanks than a buffer holds, a byte at a time.
+	at 4 pipe 1 "$(repeat $((2 * buffer - 2)) ' ')300 400 rest"
+	same "blanks_beyond_a_buffer_at_4 (pipe)" "$asked${result}500"$'\n' "$tmp/out"
+	same "blanks_beyond_a_buffer_at_4 (pipe): what is left" 'rest' "$tmp/rest"
 }
 
 # A stream socket with a peek offset set (SO_PEEK_OFF), at which a look
@@ -176,10 +180,10 @@ case_datagrams() {
 	check datagrams 0 "$asked${result}5"$'\n' ''
 }
 
-# A pipe in packet mode (its writer's O_DIRECT) gives a packet whole or
-# drops its rest: the answer is what a reader of whole packets gives, and
-# the packets after the one that holds the second leg stay for the next
-# reader.
+# A pipe in packet mode (its writer's O_DIRECT) drops the rest of a packet
+# that a read does not take whole, but the program takes just the bytes it
+# used: the answer is that of a reader of the bytes, and the next reader
+# gets every byte not used, a packet's rest as a packet of its own.
 case_packets() {
 	# packets NAME EXPECTED_OUTPUT EXPECTED_REST PACKET...
 	packets() {
@@ -187,19 +191,66 @@ case_packets() {
 		shift 3
 		"${helper[@]}" packets "$@" -- bash -c '"$@" 2>"$0"; echo $? >"$0.status"; exec cat' \
 			"$tmp/err" "${program[@]}" >"$tmp/out"
-		(($? != 99)) || framework_failure_ "a pipe in packet mode"
 		same "packets_$name" "$output$rest" "$tmp/out"
 		same "packets_$name: standard error" '' "$tmp/err"
 		same "packets_$name: exit status" $'0\n' "$tmp/err.status"
 	}
-	packets two_packets "$asked${result}5"$'\n' $'20 21\n' $'3 4\n' $'20 21\n'
-	packets one_packet "$asked${result}5"$'\n' '' $'3 4\n'
-	packets one_packet_three_numbers "$asked${result}5"$'\n' '' $'3 4 5\n'
-	packets a_leg_a_packet "$asked${result}5"$'\n' $'6 8\n' $'3\n' $'4\n' $'6 8\n'
+	packets two_packets "$asked${result}5"$'\n' $'\n20 21\n' $'3 4\n' $'20 21\n'
+	packets one_packet "$asked${result}5"$'\n' $'\n' $'3 4\n'
+	packets one_packet_three_numbers "$asked${result}5"$'\n' $' 5\n' $'3 4 5\n'
+	packets a_leg_a_packet "$asked${result}5"$'\n' $'\n6 8\n' $'3\n' $'4\n' $'6 8\n'
+	# The bytes of the first leg lie in two packets, which the program's
+	# own pipe gives back a read each.
+	packets a_number_across_packets "$asked${result}13"$'\n' $' rest\n' 1 $'2 5 rest\n'
 	# A look that ends inside the second packet.
 	{ repeat $((buffer - 2)) ' '; printf 3; } >"$tmp/long"
 	packets across_the_buffer "$asked${result}5"$'\n' '' "@$tmp/long" ' 4'
-	packets across_the_buffer_and_more "$asked${result}5"$'\n' $'6 8\n' "@$tmp/long" ' 4 5' $'6 8\n'
+	packets across_the_buffer_and_more "$asked${result}5"$'\n' $' 56 8\n' "@$tmp/long" ' 4 5' $'6 8\n'
+}
+
+# isqrt N: the integer square root of N.
+isqrt() {
+	local h
+	h=$(awk -v s="$1" 'BEGIN { printf "%d", sqrt(s) }')
+	while ((h * h > $1)); do h=$((h - 1)); done
+	while (((h + 1) * (h + 1) <= $1)); do h=$((h + 1)); done
+	echo "$h"
+}
+
+# A file that gives its content only to a read at offset 0, as those of
+# /proc/sys do: what that read gave is the input, and the answer is that of
+# scanf("%d"); the next reader, which reads on after the second number, gets
+# nothing.
+case_files_read_once() {
+	local file a b found=0
+	for file in /proc/sys/net/ipv4/ip_local_port_range /proc/sys/kernel/printk /proc/sys/net/ipv4/tcp_rmem; do
+		[[ -r $file ]] || continue
+		found=1
+		read -r a b _ <"$file"
+		{
+			"${program[@]}" >"$tmp/out" 2>"$tmp/err"
+			echo $? >"$tmp/status"
+			cat >"$tmp/rest"
+		} <"$file"
+		check "$file" 0 "$asked$result$(isqrt $((a * a + b * b)))"$'\n' ''
+		same "$file: what is left" '' "$tmp/rest"
+	done
+	((found)) || skip_ "no file of /proc/sys to read here"
+}
+
+# A block device (a loop device over a file of 4 KiB) is read ahead like a
+# file, and what was read beyond the bytes used goes back to it.
+case_block_device() {
+	command -v losetup >/dev/null || skip_ "losetup is missing (Debian's mount)"
+	{ printf '3 4 rest\n'; head -c $((4096 - 9)) /dev/zero; } >"$tmp/image"
+	# Global, for the trap that detaches it when the script ends.
+	device=$(losetup --find --show "$tmp/image" 2>"$tmp/why") ||
+		skip_ "no loop device can be made here: $(cat "$tmp/why")"
+	trap 'losetup -d "$device"; cleanup_' EXIT
+	{ printf ' rest\n'; head -c $((4096 - 9)) /dev/zero; } >"$tmp/expected.rest"
+	{ "${program[@]}" >"$tmp/out" 2>/dev/null; cat >"$tmp/rest"; } <"$device"
+	same block_device "$asked${result}5"$'\n' "$tmp/out"
+	same_files "block_device: what is left" "$tmp/expected.rest" "$tmp/rest"
 }
 
 # A device whose lseek succeeds without moving (an eventfd, whose counter
