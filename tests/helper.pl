@@ -14,7 +14,7 @@
 # actions: full-pipe, socket, peek-offset, datagrams, seqpackets, packets,
 # late-packet, eventfd, nonblocking, closed-output, pipe-size, dribble,
 # grow-and-write, drained-output, other-terminal, terminal-input,
-# many-terminals, slice
+# terminal-numbered, slice
 
 use strict;
 use warnings;
@@ -428,17 +428,63 @@ $actions{"terminal-input"} = sub {
 	exit $status;
 };
 
-# many-terminals N COMMAND...: holds N more terminals open while COMMAND
-# runs, so that a terminal that COMMAND makes is numbered N or more.
-$actions{"many-terminals"} = sub {
-	my ($n, @command) = @_;
-	# Descriptors above $^F are closed when COMMAND starts.
-	$^F = 1 << 20;
-	my @held = map {
-		sysopen(my $master, "/dev/ptmx", O_RDWR | O_NOCTTY) or die "/dev/ptmx: $!\n";
-		$master
-	} 1 .. $n;
-	exec @command or die "exec $command[0]: $!\n";
+# terminal-numbered N SHELL_CODE: runs SHELL_CODE in a terminal numbered N
+# or more, its controlling terminal, as script(1) runs a command in one:
+# what the helper reads is typed there, and what the terminal shows is
+# written to the helper's standard output.  Exits with SHELL_CODE's status.
+$actions{"terminal-numbered"} = sub {
+	my ($n, $code) = @_;
+	require POSIX;
+	my (@spare, $master, $slave, $name);
+	for (;;) {
+		($master, $slave) = new_terminal();
+		$name = readlink("/proc/self/fd/" . fileno($slave)) // die "readlink: $!\n";
+		last if $name =~ m{^/dev/pts/(\d+)$} && $1 >= $n;
+		push @spare, $master, $slave;
+		@spare < 8192 or die "no terminal numbered $n or more\n";
+	}
+	close $_ for @spare;
+	my $pid = fork() // die "fork: $!\n";
+	if ($pid == 0) {
+		close $master;
+		POSIX::setsid() // die "setsid: $!\n";
+		# Opened by a session leader that has none, it becomes the
+		# controlling terminal.
+		sysopen(my $terminal, $name, O_RDWR) or die "$name: $!\n";
+		open($_->[0], $_->[1], $terminal) or die "dup: $!\n"
+			for [*STDIN, "<&"], [*STDOUT, ">&"], [*STDERR, ">&"];
+		close $terminal;
+		exec "/bin/sh", "-c", $code or die "exec /bin/sh: $!\n";
+	}
+	# The helper holds the slave too, so that the master reads no end
+	# before the shell has opened it: the relay ends once the shell has
+	# ended and what it wrote has been read.
+	my ($typed_open, $ended, $status) = (1, 0, 0);
+	for (;;) {
+		my $in = "";
+		vec($in, fileno($master), 1) = 1;
+		vec($in, fileno(STDIN), 1) = 1 if $typed_open;
+		my $n = select(my $ready = $in, undef, undef, 0.05);
+		if ($n <= 0) {
+			last if $ended;
+			if (waitpid($pid, POSIX::WNOHANG()) == $pid) {
+				($ended, $status) = (1, status($?));
+			}
+			next;
+		}
+		if (vec($ready, fileno($master), 1)) {
+			sysread($master, my $chunk, 65536) or last;
+			write_all(*STDOUT, $chunk);
+		}
+		if ($typed_open && vec($ready, fileno(STDIN), 1)) {
+			if (sysread(STDIN, my $chunk, 65536)) {
+				write_all($master, $chunk);
+			} else {
+				$typed_open = 0;
+			}
+		}
+	}
+	exit $status;
 };
 
 # slice DIRECTORY COUNT KINDS COMMAND...: runs COMMAND on each

@@ -22,9 +22,9 @@ nl=$'\n'
 # A terminal echoes what is typed (yes), only newlines (newlines: stty
 # -echo echonl) or nothing (no), as a case says.
 echoes=yes
-# What starts script(1), which makes the terminal: itself, unless a case
-# says otherwise.
-terminal_maker=()
+# The terminal is script(1)'s, unless a case gives the command that makes
+# one numbered as it needs.
+terminal_numbered=()
 
 # failed WHAT: the case fails here, and the program is stopped.
 failed() {
@@ -49,7 +49,11 @@ start() {
 		local command
 		printf -v command '%q ' "${@:2}" "${program[@]}"
 		command="${1-}exec $command"
-		coproc talk { exec "${terminal_maker[@]}" script --quiet --return --command "$command" /dev/null; }
+		if ((${#terminal_numbered[@]} > 0)); then
+			coproc talk { exec "${terminal_numbered[@]}" "$command"; }
+		else
+			coproc talk { exec script --quiet --return --command "$command" /dev/null; }
+		fi
 		;;
 	esac
 	# The title and the first prompt, as they arrive.
@@ -541,7 +545,7 @@ case_pty_noncanonical_without_echoctl() {
 # TIOCGDEV gives in two parts: /dev/tty is standard output's terminal, and
 # the echoed Enter ends the line there.
 case_pty_dev_tty_input_above_255() {
-	terminal_maker=("${helper[@]}" many-terminals 256)
+	terminal_numbered=("${helper[@]}" terminal-numbered 256)
 	start "tty >$(printf %q "$tmp/tty"); exec </dev/tty; "
 	expect "$first"
 	[[ $(cat "$tmp/tty") =~ ^/dev/pts/([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 256)) ||
