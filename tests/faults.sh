@@ -113,6 +113,8 @@ case_give_back() {
 	# The bytes have left standard input, but their copy can't be read:
 	# the run stops all the same.
 	fault give_back_EIO_reading_the_copy full-pipe 'read({own},#2:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
+	fault give_back_EINTR_from_a_socket socket 'recvfrom(0,*, MSG_DONTWAIT,#1:error=EINTR' -- \
+		0 "$asked${result}5"$'\n' ''
 	fault give_back_EIO_from_a_socket socket 'recvfrom(0,*, MSG_DONTWAIT,#2:error=EIO' -- \
 		1 "$stopped2" "$leg2$eio"$'\n'
 	# Before a diagnostic, the blank before the word can't be taken: the
