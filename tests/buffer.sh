@@ -15,7 +15,8 @@ need_buffer_
 # each kind, and checks each run.
 through() {
 	local kind
-	for kind in file full-pipe socket; do
+	kinds_ file full-pipe socket
+	for kind in "${kinds[@]}"; do
 		feed "$kind" "$tmp/in" "${program[@]}" >"$tmp/out" 2>"$tmp/err"
 		echo $? >"$tmp/status"
 		check "$1 ($kind)" "$2" "$3" "$4"

@@ -14,7 +14,7 @@ shift 3
 source "$(dirname "$0")/lib.sh"
 
 "${emulator[@]}" "$oracle" "$tests_dir/texts" "$seed" "$count" "$tmp" || framework_failure_ "the oracle failed"
-kinds=(file pipe socket)
+kinds_ file pipe socket
 (IFS=,; "${helper[@]}" slice "$tmp" "$count" "${kinds[*]}" "${program[@]}") ||
 	framework_failure_ "the helper failed"
 # Every case at once, and case by case only if they differ.
@@ -31,7 +31,7 @@ cmp -s "$tmp/all.expected" "$tmp/all.got" && finish
 for ((i = 0; i < count && failures < 5; i++)); do
 	before=$failures
 	for stream in status out err; do
-		same_files "seed $seed, case $i (${kinds[i % 3]}): $stream" "$tmp/$i.$stream" "$tmp/$i.$stream.got"
+		same_files "seed $seed, case $i (${kinds[i % ${#kinds[@]}]}): $stream" "$tmp/$i.$stream" "$tmp/$i.$stream.got"
 	done
 	((failures == before)) || echo "  input    $(quoted "$tmp/$i.in" 1 200)"
 done

@@ -430,8 +430,20 @@ case_pty_dev_tty_input() {
 	start 'exec </dev/tty; '
 	expect "$first"
 	answer $'abc\n'
-	expect "$leg1$nan\"abc\"$nl"
+	unmatched_dev_tty
+	expect "$before$leg1$nan\"abc\"$nl"
 	ends 1
+}
+# unmatched_dev_tty: sets `before` to what the program writes before a
+# message when it can't tell that /dev/tty is standard output's terminal,
+# where the emulator answers neither TIOCGDEV nor TIOCGPGRP: it ends the
+# line itself.
+unmatched_dev_tty() {
+	before=
+	if [[ $emulated == qemu-sparc64 ]]; then
+		in_part_ "qemu-sparc64 answers neither TIOCGDEV nor TIOCGPGRP: /dev/tty is not matched with its terminal, and the program ends the line"
+		before=$nl
+	fi
 }
 
 # Standard output elsewhere, and the answer sent without an Enter (Ctrl-D,
@@ -551,7 +563,8 @@ case_pty_dev_tty_input_above_255() {
 	[[ $(cat "$tmp/tty") =~ ^/dev/pts/([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 256)) ||
 		framework_failure_ "the terminal is $(cat "$tmp/tty"), not one numbered 256 or more"
 	answer $'abc\n'
-	expect "$leg1$nan\"abc\"$nl"
+	unmatched_dev_tty
+	expect "$before$leg1$nan\"abc\"$nl"
 	ends 1
 }
 

@@ -72,6 +72,38 @@ need_buffer_() {
 native_only_() {
 	((${#emulator[@]} == 0)) || skip_ "$* under an emulator"
 }
+# in_part_ REASON: the test leaves a part out here, or expects what the
+# program does with an emulator's wrong answer, as REASON says; the reason
+# is listed with the skipped tests.
+in_part_() {
+	local note=$tmp/in_part
+	grep -qxF -- "in part: $*" "$note" 2>/dev/null && return
+	echo "in part: $*" | tee -a "$note" >&"$report"
+	if [[ -n ${IPOTENUSA_SKIPPED-} && -n ${IPOTENUSA_TEST-} ]]; then
+		mkdir -p "$IPOTENUSA_SKIPPED" && cp "$note" "$IPOTENUSA_SKIPPED/$IPOTENUSA_TEST"
+	fi
+}
+# The emulator, by name, and what it gets wrong.  qemu-sparc64 passes
+# SPARC's number of SO_PEEK_OFF to the host, which takes it for
+# SO_PROTOCOL: the program finds a peek offset that it can't set to 0, and
+# reads every stream socket a byte at a time.  It answers neither TIOCGDEV
+# nor TIOCGPGRP, so /dev/tty can't be matched with its terminal.
+emulated=${emulator[0]-}
+emulated=${emulated##*/}
+no_socket_peeks="$emulated can't pass SO_PEEK_OFF: stream sockets are read a byte at a time"
+# kinds_ KIND...: sets `kinds` to the KINDs of standard input that can be
+# tested here: stream sockets are left out under qemu-sparc64.
+kinds_() {
+	kinds=()
+	local kind
+	for kind in "$@"; do
+		if [[ $kind == socket && $emulated == qemu-sparc64 ]]; then
+			in_part_ "no stream socket: $no_socket_peeks"
+		else
+			kinds+=("$kind")
+		fi
+	done
+}
 
 # need_strace_: skips where strace can't trace the program.
 need_strace_() {

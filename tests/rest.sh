@@ -31,13 +31,17 @@ every_exit() {
 case_file() { every_exit file; }
 case_pipe() { every_exit pipe; }
 case_fifo() { every_exit fifo; }
-case_socket() { every_exit socket; }
+case_socket() {
+	[[ $emulated != qemu-sparc64 ]] || skip_ "$no_socket_peeks"
+	every_exit socket
+}
 
 # Two runs on one input take one question each, also when the first stops
 # at a number out of range.
 case_two_runs() {
 	local kind
-	for kind in file pipe fifo socket; do
+	kinds_ file pipe fifo socket
+	for kind in "${kinds[@]}"; do
 		printf '3 4\n5 12\n' >"$tmp/in"
 		feed "$kind" "$tmp/in" bash -c '"$@"; "$@"' - "${program[@]}" >"$tmp/out" 2>/dev/null
 		same "two_runs ($kind)" "$asked${result}5"$'\n'"$asked${result}13"$'\n' "$tmp/out"
@@ -130,6 +134,11 @@ case_few_descriptors() {
 # newline after each second leg too.
 case_peek_offset() {
 	local offset first=3 rest=$'\n rest\n'
+	[[ $emulated != qemu-sparc64 ]] || skip_ "$no_socket_peeks"
+	# qemu-hppa passes the number of SO_PEEK_OFF to the host as it is
+	# on hppa, which the host does not know.
+	[[ $emulated != qemu-hppa ]] ||
+		skip_ "qemu-hppa can't pass SO_PEEK_OFF: the program can't ask the offset, and a look starts there"
 	if ((${#emulator[@]} > 0)); then
 		first=4 rest=$' rest\n'
 	fi
