@@ -15,29 +15,30 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR TGZ)
-# One tarball per architecture, so that the packages of several builds can
-# stand in one folder.
+# One tarball per architecture and C library, so that the packages of
+# several builds can stand in one folder.
+set(libc_suffix "")
+if(IPOTENUSA_MUSL)
+  set(libc_suffix -musl)
+endif()
 set(CPACK_PACKAGE_FILE_NAME
-    ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux-${CMAKE_SYSTEM_PROCESSOR})
+    ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux-${CMAKE_SYSTEM_PROCESSOR}${libc_suffix})
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
 
-# The Debian name of the architecture the program is built for; when cross
+# The Debian name of the architecture the program is built for, which
+# dpkg-architecture gives for the compiler's GNU triple; when cross
 # building, this is not the architecture of the machine that packs it.
-set(deb_arch_x86_64 amd64)
-set(deb_arch_AMD64 amd64)
-set(deb_arch_i386 i386)
-set(deb_arch_i686 i386)
-set(deb_arch_armv7l armhf)
-set(deb_arch_aarch64 arm64)
-set(deb_arch_powerpc powerpc)
-set(deb_arch_ppc powerpc)
-set(deb_arch_s390x s390x)
-if(DEFINED deb_arch_${CMAKE_SYSTEM_PROCESSOR})
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_arch_${CMAKE_SYSTEM_PROCESSOR}})
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+                OUTPUT_VARIABLE triple OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND dpkg-architecture --host-type ${triple} --query DEB_HOST_ARCH
+                OUTPUT_VARIABLE deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE failed ERROR_QUIET)
+if(NOT failed AND deb_arch MATCHES "^[a-z0-9-]+$")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_arch})
 else()
-  message(WARNING "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}; "
+  message(WARNING "dpkg-architecture knows no Debian architecture for ${triple}; "
                   "cpack -G DEB will use the packing machine's")
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -46,10 +47,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 if(IPOTENUSA_STATIC)
   # A static program depends on nothing, but it holds a copy of the C
-  # library, which Debian records as Built-Using: the glibc source version
-  # of the libc.a that the compiler links.
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.a
-                  OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  # library, which Debian records as Built-Using: the source version of
+  # the libc.a that is linked, glibc's or musl's.
+  if(IPOTENUSA_MUSL)
+    get_filename_component(libc ${IPOTENUSA_MUSL_SPECS} DIRECTORY)
+    set(libc ${libc}/libc.a)
+  else()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.a
+                    OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
   file(REAL_PATH "${libc}" libc)
   execute_process(COMMAND dpkg-query --search ${libc}
                   OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
@@ -63,9 +69,21 @@ if(IPOTENUSA_STATIC)
                     OUTPUT_VARIABLE fields ERROR_QUIET)
     if(fields MATCHES "(^|, )(glibc \\(= [^)]+\\))")
       set(built_using ${CMAKE_MATCH_2})
-    elseif(fields MATCHES "\\|(glibc \\(= [^)]+\\))$")
+    elseif(fields MATCHES "\\|((glibc|musl) \\(= [^)]+\\))$")
       set(built_using ${CMAKE_MATCH_1})
     endif()
+  endif()
+  # lintian's overrides, for what it says of a static program: a static
+  # PIE, it takes for a shared library.
+  if(static_pie)
+    file(WRITE ${PROJECT_BINARY_DIR}/ipotenusa-deb/lintian-overrides
+         "# A static PIE, for a start-up as cheap as /bin/true, which lintian takes\n"
+         "# for a shared library that names no libraries it needs.\n"
+         "ipotenusa: shared-library-lacks-prerequisites [usr/bin/ipotenusa]\n")
+  else()
+    file(WRITE ${PROJECT_BINARY_DIR}/ipotenusa-deb/lintian-overrides
+         "# Static on purpose: a whole run then costs no more than starting /bin/true.\n"
+         "ipotenusa: statically-linked-binary [usr/bin/ipotenusa]\n")
   endif()
   if(built_using)
     # CPack has no variable for this field; it writes each field's value
@@ -75,9 +93,31 @@ if(IPOTENUSA_STATIC)
     message(WARNING "The Debian package of ${libc} is not known: "
                     "the .deb will lack its Built-Using field")
   endif()
-else()
+elseif(NOT CMAKE_CROSSCOMPILING)
   # A dynamic one gets its library dependencies from dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  # dpkg-shlibdeps can't see a cross root: the program needs only the C
+  # library, and depends on its package (libc6, libc6.1 on alpha) at the
+  # glibc version that the cross root holds.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so
+                  OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(REAL_PATH "${libc}" libc)
+  execute_process(COMMAND dpkg-query --search ${libc}
+                  OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
+  # libc.so belongs to the -dev package of the C library's package.
+  if(NOT failed AND owner MATCHES "^((lib[a-z0-9.]+)-dev-[a-z0-9]+-cross)(:[a-z0-9]+)?: ")
+    set(libc_package ${CMAKE_MATCH_2})
+    execute_process(COMMAND dpkg-query --show --showformat=\${Built-Using} ${CMAKE_MATCH_1}
+                    OUTPUT_VARIABLE fields ERROR_QUIET)
+    if(fields MATCHES "glibc \\(= ([0-9.]+)")
+      set(CPACK_DEBIAN_PACKAGE_DEPENDS "${libc_package} (>= ${CMAKE_MATCH_1})")
+    endif()
+  endif()
+  if(NOT CPACK_DEBIAN_PACKAGE_DEPENDS)
+    message(WARNING "The Debian package of ${libc} is not known: "
+                    "the .deb will not depend on the C library")
+  endif()
 endif()
 
 # The Debian-only files, which packaging/stage.cmake puts into the .deb: the

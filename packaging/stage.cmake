@@ -19,7 +19,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
                   OUTPUT_FILE ${doc}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
   if(CPACK_IPOTENUSA_STATIC)
     # The static program holds a copy of the C library on purpose.
-    file(COPY ${CPACK_IPOTENUSA_SOURCE_DIR}/packaging/lintian-overrides
+    file(COPY ${CPACK_IPOTENUSA_DEB_FILES}/lintian-overrides
          DESTINATION ${root}/usr/share/lintian/overrides)
     file(RENAME ${root}/usr/share/lintian/overrides/lintian-overrides
          ${root}/usr/share/lintian/overrides/ipotenusa)
