@@ -208,18 +208,43 @@ void grow_pipe(std::size_t shown)
 	}
 }
 
-// Reads the n bytes that the program's own pipe holds into buf.  It holds
-// a packet of a pipe in packet mode as a packet, which a read gives alone.
-bool read_own(std::size_t n)
+// Reads the n bytes that the program's own pipe holds into buf at `at`.
+// It holds a packet of a pipe in packet mode as a packet, which a read
+// gives alone.
+bool read_own(std::size_t at, std::size_t n)
 {
 	for (std::size_t got = 0; got < n;) {
-		const ssize_t r = ::read(own[0], buf + got, n - got);
+		const ssize_t r = ::read(own[0], buf + at + got, n - got);
 		if (r > 0)
 			got += static_cast<std::size_t>(r);
 		else if (r == 0 || errno != EINTR)
 			return false;
 	}
 	return true;
+}
+
+// Takes the bytes used out of a kind of input that looks, a call of `out`
+// at a time: it moves up to n of them into buf at `at` and returns how
+// many, 0 at the end of the input, or -1 with errno.  It does not wait:
+// bytes that are not there have been taken by another reader.  Returns 0
+// or the errno of a call that failed, and sets `taken`.
+int take_out(ssize_t (*out)(std::size_t at, std::size_t n), std::size_t &taken)
+{
+	int errnum = 0;
+	for (taken = 0; taken < pos;) {
+		const ssize_t n = out(taken, pos - taken);
+		if (n > 0) {
+			taken += static_cast<std::size_t>(n);
+		} else if (n == 0 || errno == EAGAIN) {
+			break; // another reader has taken them
+		} else if (errno != EINTR) {
+			errnum = errno;
+			break;
+		}
+	}
+	pos = 0;
+	ends_at(0);
+	return errnum;
 }
 
 ssize_t look_into_pipe(bool wait)
@@ -239,7 +264,7 @@ ssize_t look_into_pipe(bool wait)
 	grow_pipe(static_cast<std::size_t>(n));
 	// The copy is read out whole, so that the next tee finds the
 	// program's pipe empty.
-	return read_own(static_cast<std::size_t>(n)) ? n : -1;
+	return read_own(0, static_cast<std::size_t>(n)) ? n : -1;
 }
 
 // splice moves just the bytes used out of standard input's pipe into the
@@ -247,31 +272,19 @@ ssize_t look_into_pipe(bool wait)
 // itself would drop the rest of a packet of a pipe in packet mode (its
 // writer's O_DIRECT, which the read end does not show); splice leaves that
 // rest in place, for the next look or the next reader.
-int splice_out()
+ssize_t splice_out(std::size_t at, std::size_t n)
 {
-	int errnum = 0;
-	for (std::size_t taken = 0; taken < pos;) {
-		const ssize_t n = ::splice(STDIN_FILENO, nullptr, own[1], nullptr, pos - taken,
-		                           SPLICE_F_NONBLOCK);
-		if (n > 0) {
-			if (!read_own(static_cast<std::size_t>(n))) {
-				errnum = errno;
-				break;
-			}
-			taken += static_cast<std::size_t>(n);
-		} else if (n == 0 || errno == EAGAIN) {
-			break; // another reader has taken them
-		} else if (errno != EINTR) {
-			errnum = errno;
-			break;
-		}
-	}
-	pos = 0;
-	ends_at(0);
-	return errnum;
+	const ssize_t moved = ::splice(STDIN_FILENO, nullptr, own[1], nullptr, n, SPLICE_F_NONBLOCK);
+	return moved > 0 && !read_own(at, static_cast<std::size_t>(moved)) ? -1 : moved;
 }
 
-const Kind pipe = {look_into_pipe, splice_out, true, &bytewise};
+int give_back_to_pipe()
+{
+	std::size_t taken;
+	return take_out(splice_out, taken);
+}
+
+const Kind pipe = {look_into_pipe, give_back_to_pipe, true, &bytewise};
 
 // A stream socket, looked into with recv(MSG_PEEK).  A peek offset
 // (SO_PEEK_OFF) would make a look start there: it is set to 0 before each
@@ -288,26 +301,17 @@ ssize_t look_into_socket(bool wait)
 	return ::recv(STDIN_FILENO, buf, capacity, MSG_PEEK | (wait ? 0 : MSG_DONTWAIT));
 }
 
-// Reads the bytes used out of the socket, into the front of buf, where the
-// look put the same bytes.  It does not wait: bytes that are not there have
-// been taken by another reader.
-int read_out_of_socket()
+// Reads the bytes used out of the socket, into buf where the look put the
+// same bytes.
+ssize_t read_out(std::size_t at, std::size_t n)
 {
-	int errnum = 0;
-	std::size_t taken = 0;
-	while (taken < pos) {
-		const ssize_t r = ::recv(STDIN_FILENO, buf + taken, pos - taken, MSG_DONTWAIT);
-		if (r > 0) {
-			taken += static_cast<std::size_t>(r);
-		} else if (r == 0 || errno == EAGAIN) {
-			break; // another reader has taken them
-		} else if (errno != EINTR) {
-			errnum = errno;
-			break;
-		}
-	}
-	pos = 0;
-	ends_at(0);
+	return ::recv(STDIN_FILENO, buf + at, n, MSG_DONTWAIT);
+}
+
+int give_back_to_socket()
+{
+	std::size_t taken;
+	const int errnum = take_out(read_out, taken);
 	if (peek_offset >= 0) {
 		peek_offset -= static_cast<int>(std::min(taken, static_cast<std::size_t>(peek_offset)));
 		::setsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &peek_offset, sizeof peek_offset);
@@ -315,7 +319,7 @@ int read_out_of_socket()
 	return errnum;
 }
 
-const Kind socket = {look_into_socket, read_out_of_socket, true, &bytewise};
+const Kind socket = {look_into_socket, give_back_to_socket, true, &bytewise};
 
 const Kind *socket_kind()
 {

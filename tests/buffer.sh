@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
 # Input that crosses the edges of the program's read buffer, whose size the
 # build sets (IPOTENUSA_INPUT_BUFFER, here $buffer): every offset below is
@@ -8,6 +9,7 @@
 #
 # usage: buffer.sh CASE COMMAND...
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
 # The system calls that a run makes, traced by strace and counted: each
 # kind of standard input is read the way meant for it, and nothing is asked
@@ -6,6 +7,7 @@
 #
 # usage: calls.sh CASE PROGRAM
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 need_strace_

@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
 # Runs the program on random inputs that the oracle (oracle.cpp) makes, each
 # with the output, error and exit status it must give, found by means that
@@ -11,6 +12,7 @@
 
 seed=$1 count=$2 oracle=$3
 shift 3
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 "${emulator[@]}" "$oracle" "$tests_dir/texts" "$seed" "$count" "$tmp" || framework_failure_ "the oracle failed"

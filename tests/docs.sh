@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
 # What the README and the manual pages show is what the program does: every
 # example session is run through the built program and must give the bytes
@@ -7,6 +8,7 @@
 #
 # usage: docs.sh CASE COMMAND...
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$tests_dir/.." && pwd)
 

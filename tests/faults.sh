@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
 # System calls that fail or stop half-way, made on demand by strace's fault
 # injection: the Nth call of a kind returns an error instead of reaching the
@@ -8,6 +9,7 @@
 #
 # usage: faults.sh CASE PROGRAM
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 need_strace_
@@ -25,32 +27,31 @@ fed() {
 left_fed() {
 	feed "$kind" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec cat' - "$@" >"$tmp/rest"
 }
-# fault NAME KIND INJECTION... -- STATUS STDOUT STDERR: runs the program on
-# $tmp/in, given as KIND, with each INJECTION, and checks the run.
-fault() {
-	local name=$1 injections=()
-	kind=$2
-	shift 2
+# faulted RUNNER NAME KIND INJECTION... -- REST...: runs RUNNER (fed or
+# left_fed) on $tmp/in, given as KIND, with each INJECTION; sets name,
+# kind and rest, the words after --.
+faulted() {
+	local runner=$1 injections=()
+	name=$2 kind=$3
+	shift 3
 	while [[ $1 != -- ]]; do
 		injections+=("$1")
 		shift
 	done
 	shift
-	injected fed "${injections[@]}"
-	check "$name ($kind)" "$@"
+	rest=("$@")
+	injected "$runner" "${injections[@]}"
+}
+# fault NAME KIND INJECTION... -- STATUS STDOUT STDERR: checks the run.
+fault() {
+	faulted fed "$@"
+	check "$name ($kind)" "${rest[@]}"
 }
 # fault_left NAME KIND INJECTION... -- EXPECTED: the next reader gets
-# EXPECTED after a run on $tmp/in with each INJECTION.
+# EXPECTED.
 fault_left() {
-	local name=$1 injections=()
-	kind=$2
-	shift 2
-	while [[ $1 != -- ]]; do
-		injections+=("$1")
-		shift
-	done
-	injected left_fed "${injections[@]}"
-	same "$name ($kind): what is left" "$2" "$tmp/rest"
+	faulted left_fed "$@"
+	same "$name ($kind): what is left" "${rest[0]}" "$tmp/rest"
 }
 
 eio=$read_error$reason_EIO
@@ -316,9 +317,8 @@ case_refused_looks() {
 # EINTR that errno still holds: reported at once, with its first byte, the
 # only one read, and without a wait.
 case_word_on_an_open_pipe() {
-	local attempt
 	open_pipe() { held_open 'printf abc' "$@"; }
-	for attempt in 1 2 3; do
+	for _ in 1 2 3; do
 		injected open_pipe 'tee(0,#1:error=EINVAL' 'read(0,#1:error=EINTR'
 		((waited < 500)) && break
 	done

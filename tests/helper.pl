@@ -80,16 +80,29 @@ sub status {
 	return $wait & 127 ? 128 + ($wait & 127) : $wait >> 8;
 }
 
+# spawn SETUP COMMAND...: runs COMMAND in a child once the code SETUP has
+# given it its descriptors there, and returns the child's pid.
+sub spawn {
+	my ($setup, @command) = @_;
+	my $pid = fork() // die "fork: $!\n";
+	if ($pid == 0) {
+		$setup->();
+		exec @command or die "exec $command[0]: $!\n";
+	}
+	return $pid;
+}
+
+# input_from FH: a SETUP that gives the child FH as its standard input.
+sub input_from {
+	my ($fh) = @_;
+	return sub { open(STDIN, "<&", $fh) or die "dup: $!\n" };
+}
+
 # Runs COMMAND in a child with standard input dup'ed from $fh, and returns
 # its status; the helper keeps $fh.
 sub run_on {
 	my ($fh, @command) = @_;
-	my $pid = fork() // die "fork: $!\n";
-	if ($pid == 0) {
-		open(STDIN, "<&", $fh) or die "dup: $!\n";
-		exec @command or die "exec $command[0]: $!\n";
-	}
-	waitpid($pid, 0);
+	waitpid(spawn(input_from($fh), @command), 0);
 	return status($?);
 }
 
@@ -133,13 +146,7 @@ $actions{socket} = sub {
 		$done += $n;
 	}
 	fcntl($ours, F_SETFL, 0) or die "fcntl: $!\n";
-	my $pid = fork() // die "fork: $!\n";
-	if ($pid == 0) {
-		close $ours;
-		open(STDIN, "<&", $theirs) or die "dup: $!\n";
-		close $theirs;
-		exec @command or die "exec $command[0]: $!\n";
-	}
+	my $pid = spawn(input_from($theirs), @command);
 	close $theirs;
 	while ($done < length $data) {
 		my $n = syswrite($ours, $data, length($data) - $done, $done) or last;
@@ -182,6 +189,19 @@ sub syscalls {
 	require "syscall.ph";
 }
 
+# A pipe in packet mode, made with O_DIRECT as its writer would make it
+# (which the read end does not show): its reader and its writer, which are
+# not closed when a program starts.
+sub packet_pipe {
+	syscalls();
+	my $fds = pack("i2", -1, -1);
+	syscall(&SYS_pipe2, $fds, O_DIRECT) == 0 or die "pipe2: $!\n";
+	my ($r, $w) = unpack("i2", $fds);
+	open(my $reader, "<&=", $r) or die "fdopen: $!\n";
+	open(my $writer, ">&=", $w) or die "fdopen: $!\n";
+	return ($reader, $writer);
+}
+
 # packets PACKET... -- COMMAND...: a pipe in packet mode (made with O_DIRECT
 # by its writer, which the read end does not show) that holds each PACKET
 # (or @FILE) as one write.
@@ -189,12 +209,7 @@ $actions{packets} = sub {
 	my @packets;
 	push @packets, shift while @_ && $_[0] ne "--";
 	shift;
-	syscalls();
-	my $fds = pack("i2", -1, -1);
-	syscall(&SYS_pipe2, $fds, O_DIRECT) == 0 or die "pipe2: $!\n";
-	my ($r, $w) = unpack("i2", $fds);
-	open(my $reader, "<&=", $r) or die "fdopen: $!\n";
-	open(my $writer, ">&=", $w) or die "fdopen: $!\n";
+	my ($reader, $writer) = packet_pipe();
 	# A packet takes a page of the pipe, however short: room for 256.
 	fcntl($writer, F_SETPIPE_SZ, MIB) or die "F_SETPIPE_SZ: $!\n";
 	for my $packet (@packets) {
@@ -210,19 +225,9 @@ $actions{packets} = sub {
 # milliseconds later, and the pipe is closed.
 $actions{"late-packet"} = sub {
 	my ($first, $ms, $second, @command) = @_;
-	syscalls();
-	my $fds = pack("i2", -1, -1);
-	syscall(&SYS_pipe2, $fds, O_DIRECT) == 0 or die "pipe2: $!\n";
-	my ($r, $w) = unpack("i2", $fds);
-	open(my $reader, "<&=", $r) or die "fdopen: $!\n";
-	open(my $writer, ">&=", $w) or die "fdopen: $!\n";
+	my ($reader, $writer) = packet_pipe();
 	syswrite($writer, $first) == length $first or die "write: $!\n";
-	my $pid = fork() // die "fork: $!\n";
-	if ($pid == 0) {
-		close $writer;
-		open(STDIN, "<&", $reader) or die "dup: $!\n";
-		exec @command or die "exec $command[0]: $!\n";
-	}
+	my $pid = spawn(sub { close $writer; input_from($reader)->() }, @command);
 	close $reader;
 	select(undef, undef, undef, $ms / 1000);
 	$SIG{PIPE} = "IGNORE";
@@ -344,11 +349,7 @@ $actions{"drained-output"} = sub {
 	close $r;
 	open(STDOUT, ">&", $w) or die "dup: $!\n";
 	close $w;
-	my $pid = fork() // die "fork: $!\n";
-	if ($pid == 0) {
-		exec @command or die "exec $command[0]: $!\n";
-	}
-	waitpid($pid, 0);
+	waitpid(spawn(sub { }, @command), 0);
 	my $status = status($?);
 	close STDOUT;
 	waitpid($drainer, 0);
@@ -385,12 +386,7 @@ $actions{"other-terminal"} = sub {
 		}
 		exit 0;
 	}
-	my $pid = fork() // die "fork: $!\n";
-	if ($pid == 0) {
-		close $master;
-		open(STDOUT, ">&", $slave) or die "dup: $!\n";
-		exec @command or die "exec $command[0]: $!\n";
-	}
+	my $pid = spawn(sub { open(STDOUT, ">&", $slave) or die "dup: $!\n" }, @command);
 	close $slave;
 	waitpid($pid, 0);
 	my $status = status($?);
@@ -404,12 +400,7 @@ $actions{"other-terminal"} = sub {
 $actions{"terminal-input"} = sub {
 	my ($keys, @command) = @_;
 	my ($master, $slave) = new_terminal();
-	my $pid = fork() // die "fork: $!\n";
-	if ($pid == 0) {
-		close $master;
-		open(STDIN, "<&", $slave) or die "dup: $!\n";
-		exec @command or die "exec $command[0]: $!\n";
-	}
+	my $pid = spawn(input_from($slave), @command);
 	close $slave;
 	my $typist = fork() // die "fork: $!\n";
 	if ($typist == 0) {
@@ -444,18 +435,14 @@ $actions{"terminal-numbered"} = sub {
 		@spare < 8192 or die "no terminal numbered $n or more\n";
 	}
 	close $_ for @spare;
-	my $pid = fork() // die "fork: $!\n";
-	if ($pid == 0) {
-		close $master;
+	my $pid = spawn(sub {
 		POSIX::setsid() // die "setsid: $!\n";
 		# Opened by a session leader that has none, it becomes the
 		# controlling terminal.
 		sysopen(my $terminal, $name, O_RDWR) or die "$name: $!\n";
 		open($_->[0], $_->[1], $terminal) or die "dup: $!\n"
 			for [*STDIN, "<&"], [*STDOUT, ">&"], [*STDERR, ">&"];
-		close $terminal;
-		exec "/bin/sh", "-c", $code or die "exec /bin/sh: $!\n";
-	}
+	}, "/bin/sh", "-c", $code);
 	# The helper holds the slave too, so that the master reads no end
 	# before the shell has opened it: the relay ends once the shell has
 	# ended and what it wrote has been read.
@@ -514,13 +501,11 @@ $actions{slice} = sub {
 		} else {
 			die "no kind $kind\n";
 		}
-		my $pid = fork() // die "fork: $!\n";
-		if ($pid == 0) {
+		my $pid = spawn(sub {
 			open(STDIN, "<&", $in) or die "dup: $!\n";
 			open(STDOUT, ">", "$dir/$n.out.got") or die "$dir/$n.out.got: $!\n";
 			open(STDERR, ">", "$dir/$n.err.got") or die "$dir/$n.err.got: $!\n";
-			exec @command or die "exec $command[0]: $!\n";
-		}
+		}, @command);
 		close $in;
 		waitpid($pid, 0);
 		open(my $status, ">", "$dir/$n.status.got") or die "$dir/$n.status.got: $!\n";

@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
 # Talks to the program as a person or a script would: each answer is written
 # only once its prompt has arrived, and the input stays open until the
@@ -13,6 +14,7 @@
 #                  answer on the prompt's line unless it is told not to;
 #   fifo_*         standard input a FIFO held open, standard output a file.
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 limit=20
 # A terminal turns every newline it writes into a carriage return and a
@@ -60,6 +62,7 @@ start() {
 	first=${title//$'\n'/$nl}$p1
 	# Bash forgets the coprocess's descriptors and pid when it ends: keep
 	# them, and only them, so that closing $to ends the program's input.
+	# shellcheck disable=SC2154 # bash's, for the coprocess
 	pid=$talk_PID
 	exec {from}<&"${talk[0]}" {to}>&"${talk[1]}"
 	eval "exec ${talk[0]}<&- ${talk[1]}>&-"
@@ -591,6 +594,7 @@ without_tiocgdev() {
 # not end the line of that terminal, which is ended before the message.
 # Where TIOCGDEV can't be asked (under qemu), /dev/tty is taken for the
 # terminal on the other side only if that one is the controlling terminal.
+# shellcheck disable=SC2120 # without_tiocgdev passes strace's words
 dev_tty_input_other_terminal_output() { # [STRACE...]
 	start 'exec </dev/tty; ' "${helper[@]}" other-terminal "$tmp/screen" "$@"
 	shown "$tmp/screen" "${title//$'\n'/$'\r\n'}$p1"
@@ -612,6 +616,7 @@ case_pty_dev_tty_input_other_terminal_output_without_tiocgdev() {
 # the line of /dev/tty is ended before the message.  Under qemu, /dev/tty
 # is taken for standard input's terminal only if that one is the
 # controlling terminal.
+# shellcheck disable=SC2120 # without_tiocgdev passes strace's words
 other_terminal_input_dev_tty_output() { # [STRACE...]
 	mkfifo "$tmp/keys" || framework_failure_ mkfifo
 	start 'exec >/dev/tty; ' "${helper[@]}" terminal-input "$tmp/keys" "$@"

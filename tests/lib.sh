@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: ISC
 # Sourced by every test script: the outcomes, a temporary folder, the
 # program's texts, the kinds of standard input, and one comparison with one
@@ -145,8 +146,8 @@ plan() {
 # call_number TRACE CALL N: which call of its system call, counted from 1,
 # is the Nth that starts with CALL in TRACE; nothing if there is none.
 call_number() {
-	local own call=$2 also= after=
-	if [[ $call == *{own}* ]]; then
+	local own call=$2 also='' after=''
+	if [[ $call == *"{own}"* ]]; then
 		# The descriptor may have served another file before pipe2
 		# made it, as the loader's.
 		after=pipe2\(
@@ -214,9 +215,10 @@ while IFS= read -r line; do
 	printf -v "${BASH_REMATCH[1]}" '%s' "${BASH_REMATCH[2]//\\n/$'\n'}"
 	texts+=("${BASH_REMATCH[1]}")
 done <"$tests_dir/texts" || framework_failure_ "no $tests_dir/texts"
+# shellcheck disable=SC2154 # named by the loop above
 asked=$title$p1$p2
-stopped1=$title$p1$'\n'
-stopped2=$asked$'\n'
+# shellcheck disable=SC2034 # for the scripts that source this
+stopped1=$title$p1$'\n' stopped2=$asked$'\n'
 
 # repeat N CHAR: N copies of one character.
 repeat() {
@@ -356,6 +358,7 @@ held_open() {
 	written=$(now_ms)
 	wait "$pid"
 	echo $? >"$tmp/status"
+	# shellcheck disable=SC2034 # for the scripts that source this
 	waited=$(($(now_ms) - written))
 	exec {to}>&-
 }

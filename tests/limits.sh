@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
 # The program in the environments a caller may give it: arguments it
 # ignores, the smallest stack, few descriptors, non-blocking descriptors,
@@ -7,6 +8,7 @@
 #
 # usage: limits.sh CASE COMMAND...
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 

@@ -156,6 +156,42 @@ struct Expected {
 	int status = 0;
 };
 
+// One leg read from p: its value, or the text of its error.
+struct Leg {
+	std::int64_t value = 0;
+	std::string error;
+	const char *end = nullptr;
+};
+
+// The text from p up to the next white space, quoted.
+std::string word_at(const char *p)
+{
+	const char *w = p;
+	while (*w != '\0' && !std::isspace(static_cast<unsigned char>(*w)))
+		++w;
+	return quoted(std::string(p, w));
+}
+
+Leg leg_at(const char *p)
+{
+	while (std::isspace(static_cast<unsigned char>(*p)))
+		++p;
+	if (*p == '\0')
+		return {0, texts["ended"], p};
+	char *end = nullptr;
+	errno = 0;
+	const long long v = std::strtoll(p, &end, 10);
+	if (end == p)
+		return {0, texts["nan"] + word_at(p), p};
+	if (errno == ERANGE || v < -2147483648LL || v > 2147483647LL)
+		return {0, texts["range"], end};
+	// A decimal point or comma and a digit right after a leg are that
+	// leg's error.
+	if ((*end == ',' || *end == '.') && std::isdigit(static_cast<unsigned char>(end[1])))
+		return {0, texts["nan"] + word_at(p), end};
+	return {v, "", end};
+}
+
 Expected run(const std::string &input)
 {
 	Expected e;
@@ -164,49 +200,17 @@ Expected run(const std::string &input)
 	const char *p = input.c_str();
 	for (int n = 1; n <= 2; ++n) {
 		e.out += texts[n == 1 ? "p1" : "p2"];
-		const std::string leg = texts[n == 1 ? "leg1" : "leg2"];
-		while (std::isspace(static_cast<unsigned char>(*p)))
-			++p;
-		// Every failure ends the prompt's line: standard input is not a
-		// terminal.
-		if (*p == '\0') {
+		const Leg leg = leg_at(p);
+		if (!leg.error.empty()) {
+			// Every failure ends the prompt's line: standard input is
+			// not a terminal.
 			e.out += "\n";
-			e.err = leg + texts["ended"] + "\n";
+			e.err = texts[n == 1 ? "leg1" : "leg2"] + leg.error + "\n";
 			e.status = 1;
 			return e;
 		}
-		char *end = nullptr;
-		errno = 0;
-		const long long v = std::strtoll(p, &end, 10);
-		if (end == p) {
-			const char *w = p;
-			while (*w != '\0' && !std::isspace(static_cast<unsigned char>(*w)))
-				++w;
-			e.out += "\n";
-			e.err = leg + texts["nan"] + quoted(std::string(p, w)) + "\n";
-			e.status = 1;
-			return e;
-		}
-		if (errno == ERANGE || v < -2147483648LL || v > 2147483647LL) {
-			e.out += "\n";
-			e.err = leg + texts["range"] + "\n";
-			e.status = 1;
-			return e;
-		}
-		// A decimal point or comma and a digit right after a leg are
-		// that leg's error.
-		if ((*end == ',' || *end == '.') &&
-		    std::isdigit(static_cast<unsigned char>(end[1]))) {
-			const char *w = end;
-			while (*w != '\0' && !std::isspace(static_cast<unsigned char>(*w)))
-				++w;
-			e.out += "\n";
-			e.err = leg + texts["nan"] + quoted(std::string(p, w)) + "\n";
-			e.status = 1;
-			return e;
-		}
-		legs[n - 1] = v;
-		p = end;
+		legs[n - 1] = leg.value;
+		p = leg.end;
 	}
 	const std::uint64_t sum = static_cast<std::uint64_t>(legs[0] * legs[0]) +
 	                          static_cast<std::uint64_t>(legs[1] * legs[1]);

@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
 # Output that can't be written is a failure, and a write that fails or that
 # a signal ends (SIGXFSZ, SIGPIPE) leaves the next reader of standard input
@@ -6,6 +7,7 @@
 #
 # usage: output.sh CASE COMMAND...
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 

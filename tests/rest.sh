@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
 # What the next reader of standard input gets: exactly the bytes the reads
 # did not use, on every exit, from every kind of input that can give bytes
@@ -7,6 +8,7 @@
 #
 # usage: rest.sh CASE COMMAND...
 
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 need_buffer_
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
 # Runs one case of the dialogue table (dialogue.cases) through the program,
 # with the case's input as a file on standard input, and compares the exit
@@ -8,6 +9,7 @@
 
 table=$1 name=$2
 shift 2
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 row=
