@@ -48,7 +48,7 @@ unsigned char buf[capacity + 1];
 std::size_t pos;  // the first byte not used
 std::size_t len;  // the end of the bytes in buf
 bool ended;
-int failure;          // the errno of a failed read, or 0
+int failure;           // the errno of a failed read or give-back, or 0
 int give_back_failure; // the errno of a give-back that failed, or 0
 void (*typed)(const unsigned char *, std::size_t);
 Terminal terminal_found;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: ISC
-// Waiting on a descriptor and writing to one, shared by the reader and the
-// dialogue.  A descriptor left non-blocking by whoever started the program
-// makes read, write, tee and recv fail with EAGAIN instead of waiting; poll
-// waits.
+// Waiting on a descriptor, for the reader and the dialogue's writes, and
+// writing to one, for the dialogue.  A descriptor left non-blocking by
+// whoever started the program makes read, write, tee and recv fail with
+// EAGAIN instead of waiting; poll waits.
 
 #ifndef IPOTENUSA_IO_HPP
 #define IPOTENUSA_IO_HPP
@@ -28,7 +28,7 @@ inline short poll_one(int fd, short events, int timeout)
 }
 
 // Writes all n bytes.  Returns 0, or the errno of the write that failed
-// (ENOSPC for one that wrote nothing).
+// (ENOSPC for one that wrote nothing), or of the poll that waited to write.
 inline int write_all(int fd, const char *p, std::size_t n)
 {
 	while (n > 0) {

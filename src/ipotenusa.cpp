@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: ISC
 // ipotenusa: asks for the two legs of a right triangle and prints the
-// hypotenuse, truncated to a whole number.  This file holds the dialogue, its
-// texts and its diagnostics, in the order in which a run meets them;
-// input.cpp reads standard input and screen.cpp follows the terminal's line.
+// hypotenuse, truncated to a whole number.  This file holds the dialogue:
+// its texts, the reading of a leg, the diagnostics, and main, which runs
+// them; input.cpp reads standard input and screen.cpp follows the line where
+// a diagnostic will appear.
 
 #include <algorithm>
 #include <cerrno>
@@ -43,18 +44,18 @@ constexpr char white_space[] = " \t\n\v\f\r";
 constexpr char digits[] = "0123456789";
 
 [[noreturn]] void fail(int leg, const char *problem, const char *detail = "");
-[[noreturn]] void write_failed(int error);
-const char *reason(int error);
+[[noreturn]] void write_failed(int errnum);
+const char *reason(int errnum);
 
 // Writes one of the dialogue's texts, once standard input has given up the
 // bytes used; a give-back that fails is an error of the leg read last.
 void say(int leg, const char *text, std::size_t n)
 {
-	if (const int error = input::give_back())
-		fail(leg, read_error, reason(error));
+	if (const int errnum = input::give_back())
+		fail(leg, read_error, reason(errnum));
 	screen::text(text, n);
-	if (const int error = write_all(STDOUT_FILENO, text, n))
-		write_failed(error);
+	if (const int errnum = write_all(STDOUT_FILENO, text, n))
+		write_failed(errnum);
 }
 
 void say(int leg, const char *text)
@@ -158,7 +159,8 @@ std::uint64_t square(std::int32_t leg)
 }
 
 // Text for one write, cut short rather than overrun.  The last byte stays
-// free for the newline that ends a diagnostic.
+// free for what ends the text: a diagnostic's newline, or the NUL of a
+// quote that is passed on as a string.
 struct Text {
 	char text[256];
 	std::size_t len;
@@ -174,9 +176,9 @@ struct Text {
 
 // The messages are Italian, and so are the reasons a user can meet here; any
 // other keeps the C library's text.
-const char *reason(int error)
+const char *reason(int errnum)
 {
-	switch (error) {
+	switch (errnum) {
 	case EACCES: return "permesso negato";
 	case EBADF: return "descrittore di file non valido";
 	case EDQUOT: return "quota del disco superata";
@@ -188,7 +190,7 @@ const char *reason(int error)
 	case ENOSPC: return "spazio esaurito sul dispositivo";
 	case ENXIO: return "dispositivo o indirizzo inesistente";
 	case EPIPE: return "pipe interrotta";
-	default: return std::strerror(error);
+	default: return std::strerror(errnum);
 	}
 }
 
@@ -209,22 +211,22 @@ const char *reason(int error)
 }
 
 // Standard output failed: nothing more is written there.
-[[noreturn]] void write_failed(int error)
+[[noreturn]] void write_failed(int errnum)
 {
-	report(write_error, reason(error));
+	report(write_error, reason(errnum));
 }
 
 // A leg can't be read: the run ends where the error is found, once standard
 // input has given up the bytes used and standard output's line is ended.
 [[noreturn]] void fail(int leg, const char *problem, const char *detail)
 {
-	if (const int error = input::give_back()) {
+	if (const int errnum = input::give_back()) {
 		problem = read_error;
-		detail = reason(error);
+		detail = reason(errnum);
 	}
 	if (screen::output_line_open())
-		if (const int error = write_all(STDOUT_FILENO, "\n", 1))
-			write_failed(error);
+		if (const int errnum = write_all(STDOUT_FILENO, "\n", 1))
+			write_failed(errnum);
 	report(leg == 1 ? "cateto 1: " : "cateto 2: ", problem, detail);
 }
 
@@ -265,6 +267,8 @@ void add_quoted(Text &t, unsigned char c)
 		more = quote(static_cast<unsigned char>(taken[i]));
 	for (std::size_t i = 0; more; ++i) {
 		const int c = input::arrived(i);
+		// strchr finds the set's own terminating NUL too: a NUL byte is
+		// part of the word, and quoted.
 		if (c < 0 || (c != 0 && std::strchr(white_space, c) != nullptr))
 			break;
 		more = quote(static_cast<unsigned char>(c));

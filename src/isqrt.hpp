@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: ISC
 // Integer square root of a 64-bit unsigned number, shared by the program and
-// its tests so that both check the very same code.
+// the root checks, which so test the very code that the program runs.
 
 #ifndef IPOTENUSA_ISQRT_HPP
 #define IPOTENUSA_ISQRT_HPP

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: ISC
-// The line of the terminal where a diagnostic will appear.  What is typed on
-// a terminal is echoed when it is typed: before a text if the terminal held
-// it when the text was written, after it otherwise.
+// The line where a diagnostic will appear.  What is typed on a terminal is
+// echoed when it is typed: before a text if the terminal held it when the
+// text was written, after it otherwise.
 
 #include "screen.hpp"
 
