@@ -227,14 +227,15 @@ bool read_own(std::size_t at, std::size_t n)
 // at a time: it moves up to n of them into buf at `at` and returns how
 // many, 0 at the end of the input, or -1 with errno.  It does not wait:
 // bytes that are not there have been taken by another reader.  Returns 0
-// or the errno of a call that failed, and sets `taken`.
-int take_out(ssize_t (*out)(std::size_t at, std::size_t n), std::size_t &taken)
+// or the errno of a call that failed; `taken` is how many it took.
+int take_out(ssize_t (*out)(std::size_t at, std::size_t n), std::size_t *taken = nullptr)
 {
 	int errnum = 0;
-	for (taken = 0; taken < pos;) {
-		const ssize_t n = out(taken, pos - taken);
+	std::size_t got = 0;
+	while (got < pos) {
+		const ssize_t n = out(got, pos - got);
 		if (n > 0) {
-			taken += static_cast<std::size_t>(n);
+			got += static_cast<std::size_t>(n);
 		} else if (n == 0 || errno == EAGAIN) {
 			break; // another reader has taken them
 		} else if (errno != EINTR) {
@@ -244,6 +245,8 @@ int take_out(ssize_t (*out)(std::size_t at, std::size_t n), std::size_t &taken)
 	}
 	pos = 0;
 	ends_at(0);
+	if (taken != nullptr)
+		*taken = got;
 	return errnum;
 }
 
@@ -280,8 +283,7 @@ ssize_t splice_out(std::size_t at, std::size_t n)
 
 int give_back_to_pipe()
 {
-	std::size_t taken;
-	return take_out(splice_out, taken);
+	return take_out(splice_out);
 }
 
 const Kind pipe = {look_into_pipe, give_back_to_pipe, true, &bytewise};
@@ -310,8 +312,8 @@ ssize_t read_out(std::size_t at, std::size_t n)
 
 int give_back_to_socket()
 {
-	std::size_t taken;
-	const int errnum = take_out(read_out, taken);
+	std::size_t taken = 0;
+	const int errnum = take_out(read_out, &taken);
 	if (peek_offset >= 0) {
 		peek_offset -= static_cast<int>(std::min(taken, static_cast<std::size_t>(peek_offset)));
 		::setsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &peek_offset, sizeof peek_offset);
