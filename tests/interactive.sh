@@ -48,6 +48,8 @@ start() {
 		;;
 	pty_*)
 		command -v script >/dev/null || skip_ "script is missing (Debian's bsdutils)"
+		script --quiet --return --command true /dev/null </dev/null >/dev/null 2>&1 ||
+			framework_failure_ "script can't make a terminal here"
 		local command
 		printf -v command '%q ' "${@:2}" "${program[@]}"
 		command="${1-}exec $command"
