@@ -6,6 +6,8 @@
 #include "screen.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <type_traits>
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -31,12 +33,34 @@ bool output_open;
 // The echo has left the terminal's line open since the last newline.
 bool terminal_open;
 
+// ioctl's request is an unsigned long in glibc and an int in musl, where
+// one with its top bit set is the negative int of the same 32 bits.
+template <typename Function> struct Request;
+template <typename Result, typename Fd, typename Number>
+struct Request<Result (*)(Fd, Number, ...)> {
+	using type = Number;
+};
+template <typename Result, typename Fd, typename Number>
+struct Request<Result (*)(Fd, Number, ...) noexcept> {
+	using type = Number;
+};
+using request = Request<decltype(&::ioctl)>::type;
+
+constexpr request request_number(unsigned long number)
+{
+	if constexpr (std::is_signed_v<request>)
+		return static_cast<request>(static_cast<long long>(number) -
+		                            (number > INT_MAX ? 1LL << 32 : 0));
+	else
+		return static_cast<request>(number);
+}
+
 // /dev/tty (5,0) stands for the process's controlling terminal, whose
 // device TIOCGDEV gives, the minor in bits 0-7 and 20-31.
 dev_t real_device(int fd, dev_t device)
 {
 	unsigned int real = 0;
-	if (device == makedev(5, 0) && ::ioctl(fd, TIOCGDEV, &real) == 0)
+	if (device == makedev(5, 0) && ::ioctl(fd, request_number(TIOCGDEV), &real) == 0)
 		return makedev((real & 0xfff00) >> 8, (real & 0xff) | ((real >> 12) & 0xfff00));
 	return device;
 }
