@@ -207,6 +207,22 @@ for kind in blanks zeros; do
 	done
 done
 
+# The programs of a pipeline run side by side where there are cores for
+# them: on one core the ratio is another.
+if command -v taskset >/dev/null; then
+	mb=$(awk '{ print $NF }' <<<"$sizes")
+	((mb <= 100)) || mb=100
+	make_input blanks "$mb" "$input"
+	paired 5 1 "/bin/cat $input | $static" "/bin/cat $input | /bin/cat"
+	all_cores=$ratio
+	read -r a_us b_us min median max < <(taskset -c 0 "$tmp/pairs" 5 1 \
+		"/bin/cat $input | $static" "/bin/cat $input | /bin/cat")
+	echo
+	echo "On one core (\`taskset -c 0\`), $mb MB of blanks through a pipe take $median ($min-$max)"
+	echo "of the time of \`cat | cat\`, where on all cores they take $all_cores."
+	rm -f "$input"
+fi
+
 # A smaller read buffer would not show in the times of a fast machine, but
 # it shows in the number of calls.
 echo
