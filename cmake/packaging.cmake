@@ -50,7 +50,7 @@ if(IPOTENUSA_STATIC)
   # library, which Debian records as Built-Using: the source version of
   # the libc.a that is linked, glibc's or musl's.
   if(IPOTENUSA_MUSL)
-    get_filename_component(libc ${IPOTENUSA_MUSL_SPECS} DIRECTORY)
+    get_filename_component(libc ${IPOTENUSA_MUSL_GCC_FILE} DIRECTORY)
     set(libc ${libc}/libc.a)
   else()
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.a
