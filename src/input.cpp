@@ -2,8 +2,9 @@
 // Standard input, read so that the next reader of it gets every byte that
 // the program does not use, wherever the kind of input allows it.  Each kind
 // of input is a table of two operations, one that brings bytes into the
-// buffer and one that gives up the bytes used.  The kind is chosen in
-// open(), and changes only when a look into the input is refused.
+// buffer and one that brings standard input to the position reached.  The
+// kind is chosen in begin(), and changes only where a look into the input,
+// or the give-back after one, is refused.
 // HACKING.md has a table of the kinds.
 
 #include "input.hpp"
@@ -34,11 +35,9 @@ static_assert(IPOTENUSA_INPUT_BUFFER >= 64 && IPOTENUSA_INPUT_BUFFER <= 1 << 18,
               "the input buffer holds a quoted word, and a pipe holds a few buffers");
 
 constexpr std::size_t capacity = IPOTENUSA_INPUT_BUFFER;
-// What standard input's pipe is raised to once it carries a lot: the most an
-// unprivileged process may ask for.
-constexpr int grown_pipe = 1 << 20;
-// What a pipe holds unless it is made larger.
-constexpr std::size_t default_pipe = 65536;
+// What a pipe holds unless it is made larger: 16 pages, 64 KiB with pages
+// of 4 KiB and 1 MiB with pages of 64 KiB.
+constexpr std::size_t default_pipe = 16 * 4096;
 
 // Static, not on the stack: the buffer alone may be larger than the
 // smallest stack a shell lets a user set.  The byte after the last one in
@@ -47,7 +46,7 @@ constexpr std::size_t default_pipe = 65536;
 unsigned char buf[capacity + 1];
 std::size_t pos;  // the first byte not used
 std::size_t len;  // the end of the bytes in buf
-bool ended;
+bool ended;       // a read has found the end of the input, which stays ended
 int failure;           // the errno of a failed read or give-back, or 0
 int give_back_failure; // the errno of a give-back that failed, or 0
 void (*typed)(const unsigned char *, std::size_t);
@@ -57,17 +56,20 @@ struct Kind {
 	// Brings bytes into buf after len, or, for a kind that looks, shows
 	// the input from its first byte on at the start of buf.  Returns the
 	// new end of the bytes in buf, 0 at the end of the input, or -1 with
-	// errno (EAGAIN when wait is false and nothing has arrived).
+	// errno: EAGAIN when wait is false and nothing has arrived, or always
+	// when wait is false for a kind that reads only what it must.
 	ssize_t (*take)(bool wait);
-	// Takes the bytes before pos out of standard input and, where the
-	// kind can, leaves it every byte from pos on; returns 0 or a failed
-	// read's errno.
-	int (*give_back)();
-	// A look shows the same bytes again until they are read out, so the
+	// Brings standard input to the position, as far as the kind can: a
+	// pipe or a socket gives up the bytes before pos, a file moves its
+	// offset back to pos, and the other kinds, which can't take bytes
+	// back, do nothing.  Returns 0 or the errno of a call that failed.
+	int (*sync)();
+	// A look shows the same bytes again until they are given up, so the
 	// bytes used are given up before each look.
 	bool looks;
-	// The kind to go on with when a look is refused, or nullptr.
-	const Kind *refused;
+	// The kind to go on with when a look, or a give-back after one, is
+	// refused, or nullptr.
+	const Kind *fallback;
 };
 const Kind *kind;
 
@@ -84,7 +86,8 @@ ssize_t read_more(std::size_t most)
 }
 
 // Input that can't take bytes back: a character device, or anything else
-// that is not a file, a pipe or a socket.  A read takes what the input
+// that is not a file, a pipe or a socket, a socket whose type can't be
+// asked, and an input that fstat fails on.  A read takes what the input
 // gives, up to a buffer.
 ssize_t take_plain(bool wait)
 {
@@ -95,12 +98,14 @@ ssize_t take_plain(bool wait)
 	return read_more(capacity - len);
 }
 
-int keep_what_was_read()
+// The kinds that can't take bytes back are as near the position as they
+// can be.
+int in_sync()
 {
 	return 0;
 }
 
-const Kind plain = {take_plain, keep_what_was_read, false, nullptr};
+const Kind plain = {take_plain, in_sync, false, nullptr};
 
 // A terminal gives a line a read (in canonical mode), echoed as typed.
 ssize_t take_typed(bool wait)
@@ -111,7 +116,7 @@ ssize_t take_typed(bool wait)
 	return r;
 }
 
-const Kind terminal = {take_typed, keep_what_was_read, false, nullptr};
+const Kind terminal = {take_typed, in_sync, false, nullptr};
 
 // A datagram or seqpacket socket gives a message a read, whole or cut to
 // the room in buf; with MSG_TRUNC, recv tells a message's whole length, so
@@ -135,10 +140,11 @@ ssize_t take_message(bool wait)
 	return static_cast<ssize_t>(len + std::min(static_cast<std::size_t>(r), room));
 }
 
-const Kind messages = {take_message, keep_what_was_read, false, nullptr};
+const Kind messages = {take_message, in_sync, false, nullptr};
 
 // A pipe or a socket that can't be looked into.  Any byte read is gone for
-// the next reader, so none is read before it is needed.
+// the next reader, so none is read before it is needed: without waiting,
+// it reads none.
 ssize_t take_byte(bool wait)
 {
 	if (!wait) {
@@ -148,13 +154,13 @@ ssize_t take_byte(bool wait)
 	return read_more(1);
 }
 
-const Kind bytewise = {take_byte, keep_what_was_read, false, nullptr};
+const Kind bytewise = {take_byte, in_sync, false, nullptr};
 
 // A regular file or a block device: read ahead, and before each write what
 // was read beyond the bytes used goes back with lseek, but stays in buf.
 // The file's offset is then `behind` bytes before that of the end of buf,
-// `end`, from where pread reads on: a file of /proc/sys gives its content
-// only to a read at offset 0.
+// `end`, from where pread reads on: a number file of /proc/sys gives its
+// content only to a read at offset 0.
 off_t behind;
 off_t end; // known once behind has been more than 0
 
@@ -189,32 +195,15 @@ const Kind seekable = {take_ahead, seek_back, false, nullptr};
 
 // A pipe, looked into with tee through a pipe of the program's own.
 int own[2];
-// Standard input's pipe size: 0 until asked, -1 if it can't be asked, and
-// grown_pipe once it has been raised, or has failed to be.
-int pipe_size;
+// /dev/null, open for writing, or -1.
+int null = -1;
 
-// A pipe that fills the buffer, or that is full, carries a lot, and a
-// larger one lets its writer run ahead.  It is only ever made larger, and
-// failing to is no error.  Its size is asked once a look could have filled
-// it: no pipe holds less than a page.
-void grow_pipe(std::size_t shown)
-{
-	if (pipe_size == 0 && shown >= std::min<std::size_t>(capacity, 4096))
-		pipe_size = ::fcntl(STDIN_FILENO, F_GETPIPE_SZ);
-	if (pipe_size > 0 && pipe_size < grown_pipe &&
-	    shown >= std::min(capacity, static_cast<std::size_t>(pipe_size))) {
-		pipe_size = grown_pipe;
-		::fcntl(STDIN_FILENO, F_SETPIPE_SZ, grown_pipe);
-	}
-}
-
-// Reads the n bytes that the program's own pipe holds into buf at `at`.
-// It holds a packet of a pipe in packet mode as a packet, which a read
-// gives alone.
-bool read_own(std::size_t at, std::size_t n)
+// Reads the n bytes that the program's own pipe holds into buf.  It holds
+// a packet of a pipe in packet mode as a packet, which a read gives alone.
+bool read_own(std::size_t n)
 {
 	for (std::size_t got = 0; got < n;) {
-		const ssize_t r = ::read(own[0], buf + at + got, n - got);
+		const ssize_t r = ::read(own[0], buf + got, n - got);
 		if (r > 0)
 			got += static_cast<std::size_t>(r);
 		else if (r == 0 || errno != EINTR)
@@ -223,21 +212,45 @@ bool read_own(std::size_t at, std::size_t n)
 	return true;
 }
 
-// Takes the bytes used out of a kind of input that looks, a call of `out`
-// at a time: it moves up to n of them into buf at `at` and returns how
-// many, 0 at the end of the input, or -1 with errno.  It does not wait:
-// bytes that are not there have been taken by another reader.  Returns 0
-// or the errno of a call that failed; `taken` is how many it took.
-int take_out(ssize_t (*out)(std::size_t at, std::size_t n), std::size_t *taken = nullptr)
+// The errors with which tee, splice and recv say that they can't do it
+// here, rather than that reading failed: a file system or a socket without
+// the call, a filter that forbids it, or an emulator that lacks it.
+bool refused(int errnum)
+{
+	return errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP ||
+	       errnum == ENOTSOCK || errnum == EPERM || errnum == ENOPROTOOPT;
+}
+
+// Standard input's own read, where the kind's way of taking bytes out is
+// refused.  It does not wait.
+ssize_t read_out(std::size_t n)
+{
+	if ((poll_one(STDIN_FILENO, POLLIN, 0) & POLLIN) == 0) {
+		errno = EAGAIN;
+		return -1;
+	}
+	return ::read(STDIN_FILENO, buf, n);
+}
+
+// Takes the pos bytes used out of a kind of input that looks, a call of
+// `out` at a time: each takes up to n of them and returns how many, 0 at
+// the end of the input, or -1 with errno.  None waits: bytes that are not
+// there have been taken by another reader.  Where `out` is refused, the
+// rest is read out, and the input is read as the kind's fallback reads
+// it.  The buffer is then empty, for the next look; returns 0 or the errno
+// of the call that failed.
+int take_out(ssize_t (*out)(std::size_t n))
 {
 	int errnum = 0;
-	std::size_t got = 0;
-	while (got < pos) {
-		const ssize_t n = out(got, pos - got);
+	while (pos > 0) {
+		const ssize_t n = out(pos);
 		if (n > 0) {
-			got += static_cast<std::size_t>(n);
+			pos -= static_cast<std::size_t>(n);
 		} else if (n == 0 || errno == EAGAIN) {
 			break; // another reader has taken them
+		} else if (kind->fallback != nullptr && refused(errno)) {
+			kind = kind->fallback;
+			out = read_out;
 		} else if (errno != EINTR) {
 			errnum = errno;
 			break;
@@ -245,8 +258,6 @@ int take_out(ssize_t (*out)(std::size_t at, std::size_t n), std::size_t *taken =
 	}
 	pos = 0;
 	ends_at(0);
-	if (taken != nullptr)
-		*taken = got;
 	return errnum;
 }
 
@@ -264,21 +275,23 @@ ssize_t look_into_pipe(bool wait)
 		errno = EAGAIN;
 		return -1;
 	}
-	grow_pipe(static_cast<std::size_t>(n));
 	// The copy is read out whole, so that the next tee finds the
 	// program's pipe empty.
-	return read_own(0, static_cast<std::size_t>(n)) ? n : -1;
+	return read_own(static_cast<std::size_t>(n)) ? n : -1;
 }
 
-// splice moves just the bytes used out of standard input's pipe into the
-// program's own, from where they are read out.  A read of standard input
-// itself would drop the rest of a packet of a pipe in packet mode (its
-// writer's O_DIRECT, which the read end does not show); splice leaves that
-// rest in place, for the next look or the next reader.
-ssize_t splice_out(std::size_t at, std::size_t n)
+// splice takes just the bytes used out of standard input's pipe, to
+// /dev/null, or, where that can't be opened, into the program's own pipe,
+// from which they are read.  A read of standard input itself would drop
+// the rest of a packet of a pipe in packet mode (its writer's O_DIRECT,
+// which the read end does not show); splice leaves that rest in place, for
+// the next look or the next reader.
+ssize_t splice_out(std::size_t n)
 {
+	if (null >= 0)
+		return ::splice(STDIN_FILENO, nullptr, null, nullptr, n, SPLICE_F_NONBLOCK);
 	const ssize_t moved = ::splice(STDIN_FILENO, nullptr, own[1], nullptr, n, SPLICE_F_NONBLOCK);
-	return moved > 0 && !read_own(at, static_cast<std::size_t>(moved)) ? -1 : moved;
+	return moved > 0 && !read_own(static_cast<std::size_t>(moved)) ? -1 : moved;
 }
 
 int give_back_to_pipe()
@@ -288,37 +301,20 @@ int give_back_to_pipe()
 
 const Kind pipe = {look_into_pipe, give_back_to_pipe, true, &bytewise};
 
-// A stream socket, looked into with recv(MSG_PEEK).  A peek offset
-// (SO_PEEK_OFF) would make a look start there: it is set to 0 before each
-// look, and after the bytes are read out it is left where a plain reader
-// leaves it, lowered by the bytes taken.
-int peek_offset = -1; // the offset a plain reader would leave, or -1 if none is set
-
+// A stream socket, looked into with recv(MSG_PEEK).
 ssize_t look_into_socket(bool wait)
 {
-	const int start = 0;
-	if (peek_offset >= 0 &&
-	    ::setsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &start, sizeof start) != 0)
-		return -1;
 	return ::recv(STDIN_FILENO, buf, capacity, MSG_PEEK | (wait ? 0 : MSG_DONTWAIT));
 }
 
-// Reads the bytes used out of the socket, into buf where the look put the
-// same bytes.
-ssize_t read_out(std::size_t at, std::size_t n)
+ssize_t recv_out(std::size_t n)
 {
-	return ::recv(STDIN_FILENO, buf + at, n, MSG_DONTWAIT);
+	return ::recv(STDIN_FILENO, buf, n, MSG_DONTWAIT);
 }
 
 int give_back_to_socket()
 {
-	std::size_t taken = 0;
-	const int errnum = take_out(read_out, &taken);
-	if (peek_offset >= 0) {
-		peek_offset -= static_cast<int>(std::min(taken, static_cast<std::size_t>(peek_offset)));
-		::setsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &peek_offset, sizeof peek_offset);
-	}
-	return errnum;
+	return take_out(recv_out);
 }
 
 const Kind socket = {look_into_socket, give_back_to_socket, true, &bytewise};
@@ -331,9 +327,14 @@ const Kind *socket_kind()
 		return &plain;
 	if (type != SOCK_STREAM)
 		return &messages;
-	// Where the offset can't be asked, it stays -1, as it is when unset.
-	size = sizeof peek_offset;
-	::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &peek_offset, &size);
+	// A peek offset (SO_PEEK_OFF) set by whoever made the socket would
+	// make a look start there, and the program changes no option of the
+	// caller's socket: it reads such a socket a byte at a time.  Where
+	// the offset can't be asked, none is set.
+	int offset = -1;
+	size = sizeof offset;
+	if (::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &offset, &size) == 0 && offset >= 0)
+		return &bytewise;
 	return &socket;
 }
 
@@ -346,18 +347,10 @@ const Kind *own_pipe()
 	// tee copies no more than the program's pipe holds.
 	if (capacity > default_pipe)
 		::fcntl(own[1], F_SETPIPE_SZ, static_cast<int>(capacity));
+	null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 	return &pipe;
 }
 
-// The errors with which tee, recv(MSG_PEEK) and setsockopt(SO_PEEK_OFF)
-// say that they can't do it here, rather than that reading failed: a file
-// system or a socket without the call, a filter that forbids it, or
-// qemu-user, which can't set a peek offset.
-bool refused(int errnum)
-{
-	return errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP ||
-	       errnum == ENOTSOCK || errnum == EPERM || errnum == ENOPROTOOPT;
-}
 
 // Moves the bytes not used to the start of buf, to make room for more.
 void compact()
@@ -401,10 +394,10 @@ bool fill(bool wait)
 				return false;
 			if (poll_one(STDIN_FILENO, POLLIN, -1) != 0)
 				continue;
-		} else if (kind->refused != nullptr && refused(errno)) {
+		} else if (kind->fallback != nullptr && refused(errno)) {
 			// From the first byte not used, which give_back left at
 			// the start of the input.
-			kind = kind->refused;
+			kind = kind->fallback;
 			continue;
 		}
 		failure = errno;
@@ -414,7 +407,7 @@ bool fill(bool wait)
 
 } // namespace
 
-const Terminal *open(void (*on_typed)(const unsigned char *, std::size_t))
+const Terminal *begin(void (*on_typed)(const unsigned char *, std::size_t))
 {
 	typed = on_typed;
 	kind = &plain;
@@ -468,7 +461,7 @@ int arrived(std::size_t i)
 int give_back()
 {
 	if (give_back_failure == 0)
-		give_back_failure = kind->give_back();
+		give_back_failure = kind->sync();
 	return give_back_failure;
 }
 

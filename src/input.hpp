@@ -25,7 +25,7 @@ struct Terminal {
 // Chooses how standard input is read, from what it is.  Returns its
 // terminal, or nullptr when it is not one; typed() is told of every byte
 // read from the terminal, as it comes.
-const Terminal *open(void (*typed)(const unsigned char *bytes, std::size_t n));
+const Terminal *begin(void (*typed)(const unsigned char *bytes, std::size_t n));
 
 // The byte at the position, waiting for it; -1 at the end of the input or
 // after a failed read (error() tells which).
@@ -39,11 +39,14 @@ std::uint64_t skip(const char *set);
 // never waits, and where bytes are taken one at a time it takes none.
 int arrived(std::size_t i);
 
-// Gives up the bytes before the position.  Returns 0, or the errno of a
-// read that failed to take them; what it could not take stays in the
-// input, and every later call returns the same errno.
+// Gives up the bytes before the position, where the kind of input can.
+// Returns 0, or the errno of the call that failed to take them: a splice,
+// a recv, or the read of the copy that a splice made into the program's own
+// pipe, whose bytes have left the input all the same.  Bytes that no call
+// took stay in the input, and every later call returns the same errno.
 int give_back();
-// The errno of the read that failed, or 0.
+// The errno of the read, or of the give-back before a look, that failed,
+// or 0.
 int error();
 
 } // namespace ipotenusa::input

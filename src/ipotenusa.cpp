@@ -48,7 +48,8 @@ constexpr char digits[] = "0123456789";
 const char *reason(int errnum);
 
 // Writes one of the dialogue's texts, once standard input has given up the
-// bytes used; a give-back that fails is an error of the leg read last.
+// bytes used; a give-back that fails is an error of `leg`, the leg that the
+// text follows or, for the title, the first.
 void say(int leg, const char *text, std::size_t n)
 {
 	if (const int errnum = input::give_back())
@@ -136,9 +137,9 @@ std::int32_t read_leg(int leg)
 	if (value > limit)
 		fail(leg, out_of_range);
 
-	// An Italian writes a decimal with a comma: "3,5" is an error of the
-	// leg it was typed for, not an integer and a word.  Only a digit that
-	// has arrived with the comma counts.
+	// A decimal, "3,5" as an Italian writes it or "3.5", is an error of
+	// the leg it was typed for, not an integer and a word.  Only a digit
+	// that has arrived with the comma or the point counts.
 	if ((c == ',' || c == '.') && is_digit(input::arrived(1))) {
 		const auto shown = static_cast<std::size_t>(std::min<std::uint64_t>(zeros, 17));
 		std::memset(taken + n, '0', shown);
@@ -282,8 +283,8 @@ void add_quoted(Text &t, unsigned char c)
 
 int main()
 {
-	if (const input::Terminal *terminal = input::open(screen::typed))
-		screen::open(terminal->device, terminal->mode);
+	if (const input::Terminal *terminal = input::begin(screen::typed))
+		screen::begin(terminal->device, terminal->mode);
 	say(1, title_and_first_prompt);
 	const std::int32_t leg1 = read_leg(1);
 	say(1, second_prompt);

@@ -85,7 +85,7 @@ bool same_terminal(int fd, dev_t input)
 
 } // namespace
 
-void open(dev_t device, const termios &mode)
+void begin(dev_t device, const termios &mode)
 {
 	const dev_t input = real_device(STDIN_FILENO, device);
 	const tcflag_t l = mode.c_lflag;

@@ -2,7 +2,9 @@
 // The line where a diagnostic will appear: whether a text, or the echo of
 // what is typed on standard input's terminal, has left it open, so that
 // every diagnostic starts at the beginning of a line, with no empty line
-// before it.  Standard output's line is followed whatever it is.
+// before it, as far as the echo can be told from what is read (outside
+// canonical mode under ECHOCTL, it can't).  Standard output's line is
+// followed whatever it is.
 
 #ifndef IPOTENUSA_SCREEN_HPP
 #define IPOTENUSA_SCREEN_HPP
@@ -17,7 +19,7 @@ namespace ipotenusa::screen {
 // Told, once, at the start, that standard input is the terminal of this
 // device and mode, and looks at the terminals behind descriptors 1 and 2:
 // only then can the echo of what is typed end a line or leave it open.
-void open(dev_t device, const termios &mode);
+void begin(dev_t device, const termios &mode);
 // Told just before a text, of at least one byte, is written on standard
 // output.
 void text(const char *text, std::size_t n);

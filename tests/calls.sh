@@ -35,8 +35,11 @@ count() {
 
 # Each text is written once, when the dialogue reaches it.  A pipe or a
 # socket is looked into once a leg; a file needs no look, and one read.
-# What standard input is, is asked once.
+# What standard input is, is asked once.  The bytes used are dropped from a
+# pipe into /dev/null, not read a second time.  No run makes more calls
+# than these.
 case_each_kind() {
+	local all='^[a-z0-9_]*(' kind
 	printf '3 4\n' >"$tmp/in"
 	calls file
 	count "fstat (file)" "$stat_of_0" 1
@@ -44,16 +47,21 @@ case_each_kind() {
 	count "looks (file)" '^\(pipe2(\|\(tee\|recvfrom\|getsockopt\|fcntl\)(0,\)' 0
 	count "reads (file)" '^\(read\|pread64\)(0,' 1
 	count "give-backs (file)" '^lseek(0,' 2
+	count "all calls (file)" "$all" 8
 	calls pipe
 	count "fstat (pipe)" "$stat_of_0" 1
 	count "writes (pipe)" '^write(1,' 3
 	count "looks (pipe)" '^tee(0,' 2
-	count "give-backs (pipe)" '^splice(0,' 2
-	count "other calls on the pipe (pipe)" '^\(lseek\|ioctl\|read\)(0,' 0
+	count "reads of the copies (pipe)" '^read(' 2
+	count "give-backs (pipe)" '^splice(0, NULL, [0-9]*, NULL, [0-9]*, SPLICE_F_NONBLOCK)' 2
+	count "/dev/null (pipe)" '^openat(AT_FDCWD, "/dev/null", O_WRONLY|O_CLOEXEC)' 1
+	count "other calls on the pipe (pipe)" '^\(lseek\|ioctl\|read\|fcntl\)(0,' 0
+	count "all calls (pipe)" "$all" 13
 	calls socket
 	count "fstat (socket)" "$stat_of_0" 1
 	count "writes (socket)" '^write(1,' 3
 	count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 2
+	count "all calls (socket)" "$all" 11
 }
 
 # A terminal is asked what it is once: one fstat and one TCGETS of standard
@@ -98,21 +106,20 @@ case_read_size() {
 	count "full looks (pipe)" "^tee(0, [0-9]*, $buffer, 0) *= $buffer\$" 3
 }
 
-# Standard input's pipe is made larger once a look shows that it carries a
-# lot, and never for a small input; its size is asked first.
-case_pipe_growth() {
-	printf '3 4\n' >"$tmp/in"
-	calls pipe
-	count "growth (small input)" '^fcntl(0, F_SETPIPE_SZ' 0
+# Standard input is left as the caller made it: no pipe is resized, and no
+# socket option is set.  A stream socket with a peek offset (SO_PEEK_OFF)
+# is not looked into, since a look would start at the offset: it is read a
+# byte at a time.
+case_callers_descriptors() {
 	{ repeat 1000000 ' '; printf '3 4\n'; } >"$tmp/in"
 	calls pipe
-	count "growth (1 MB)" '^fcntl(0, F_SETPIPE_SZ, 1048576)' 1
-	grep -m1 -o '^fcntl(0, F_[GS]ETPIPE_SZ' "$tmp/trace" >"$tmp/first"
-	same "growth (1 MB): the size is asked first" $'fcntl(0, F_GETPIPE_SZ\n' "$tmp/first"
-	# A pipe as large already (the helper makes a full pipe of 1 MiB) is
-	# left alone.
-	calls full-pipe
-	count "growth (1 MB in a pipe of 1 MiB)" '^fcntl(0, F_SETPIPE_SZ' 0
+	count "pipe size (1 MB through a pipe)" '^fcntl(0,' 0
+	printf '3 4\n5 12\n' >"$tmp/in"
+	"${helper[@]}" socket --peek-offset 4 "$tmp/in" strace -o "$tmp/trace.all" "${program[@]}" >/dev/null 2>&1
+	from_the_start
+	count "options set (socket with a peek offset)" '^setsockopt(' 0
+	count "looks (socket with a peek offset)" 'MSG_PEEK' 0
+	count "reads (socket with a peek offset)" '^read(0, "[^"]*", 1) *= 1$' 4
 }
 
 # A datagram socket is read plainly, never looked into.

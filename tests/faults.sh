@@ -98,9 +98,8 @@ case_rest_after_a_read_error() {
 	done
 }
 
-# The give-back before each text: splice takes the used bytes out of a
-# pipe into the program's own, from where they are read; a socket's are
-# read out.  Interrupted, a call is tried again; failed, it is a read error,
+# The give-back before each text: splice drops the used bytes of a pipe
+# into /dev/null; a socket's are read out.  Interrupted, a call is tried again; failed, it is a read error,
 # and the run stops before the next text, with the bytes that it could not
 # take left in the input.
 case_give_back() {
@@ -111,9 +110,6 @@ case_give_back() {
 	fault_left give_back_EIO_before_prompt full-pipe 'splice(0,#1:error=EIO' -- $'3 4 rest\n'
 	fault give_back_EIO_before_result full-pipe 'splice(0,#2:error=EIO' -- 1 "$stopped2" "$leg2$eio"$'\n'
 	fault_left give_back_EIO_before_result full-pipe 'splice(0,#2:error=EIO' -- $' 4 rest\n'
-	# The bytes have left standard input, but their copy can't be read:
-	# the run stops all the same.
-	fault give_back_EIO_reading_the_copy full-pipe 'read({own},#2:error=EIO' -- 1 "$stopped1" "$leg1$eio"$'\n'
 	fault give_back_EINTR_from_a_socket socket 'recvfrom(0,*, MSG_DONTWAIT,#1:error=EINTR' -- \
 		0 "$asked${result}5"$'\n' ''
 	fault give_back_EIO_from_a_socket socket 'recvfrom(0,*, MSG_DONTWAIT,#2:error=EIO' -- \
@@ -156,21 +152,6 @@ case_give_back_finds_nothing() {
 		0 "$asked${result}4"$'\n' ''
 }
 
-# A socket's peek offset is lowered by the bytes that a read-out took, not
-# by those it meant to take: here the first read-out takes none, and the
-# second takes the 3 that the next look showed again.
-case_peek_offset_after_a_read_out_of_nothing() {
-	printf '3 4\n5 12\n rest\n' >"$tmp/in"
-	on_offset_socket() {
-		"${helper[@]}" socket --peek-offset 4 "$tmp/in" bash -c \
-			'"${@:2}" >"$0" 2>&1; exec perl "$1" peek-offset' "$tmp/out" "$tests_dir/helper.pl" "$@" \
-			>"$tmp/offset"
-	}
-	injected on_offset_socket 'recvfrom(0,*, MSG_DONTWAIT,#1:retval=0'
-	same "read_out_of_nothing: standard output" "$asked${result}4"$'\n' "$tmp/out"
-	same "read_out_of_nothing: the peek offset left" $'3\n' "$tmp/offset"
-}
-
 # A packet that its writer puts into a pipe in packet mode while the
 # program gives back the bytes used (strace holds the splice up) changes
 # nothing: splice takes the bytes used and no more, wherever the packets
@@ -199,16 +180,45 @@ case_socket_type_unknown() {
 }
 
 # A file whose lseek fails keeps what was read in the buffer: the answer is
-# the same.  A socket whose peek offset can't be set to 0 is read a byte at
-# a time.
+# the same.  A pipe whose splice, or a socket whose read-out, is refused (a
+# filter, an emulator) is read out plainly and then a byte at a time, as
+# after a refused look: the next reader gets all but the byte that ended
+# the last number.
 case_refused_give_back() {
+	local refusal
 	printf '3 4 rest\n' >"$tmp/in"
 	fault lseek_ESPIPE file 'lseek(0,#1+:error=ESPIPE' -- 0 "$asked${result}5"$'\n' ''
-	on_peek_offset_socket() {
-		"${helper[@]}" socket --peek-offset 0 "$tmp/in" bash -c '"$@" 2>/dev/null; exec cat' - "$@" >"$tmp/out"
+	printf '3 4\n5 12\n rest\n' >"$tmp/in"
+	for refusal in EINVAL ENOSYS EPERM; do
+		fault "splice_$refusal" full-pipe "splice(0,#1:error=$refusal" -- 0 "$asked${result}5"$'\n' ''
+		fault_left "splice_$refusal" full-pipe "splice(0,#1:error=$refusal" -- $'5 12\n rest\n'
+		fault "read_out_$refusal" socket "recvfrom(0,*, MSG_DONTWAIT,#1:error=$refusal" -- \
+			0 "$asked${result}5"$'\n' ''
+		fault_left "read_out_$refusal" socket "recvfrom(0,*, MSG_DONTWAIT,#1:error=$refusal" -- \
+			$'5 12\n rest\n'
+	done
+	# Refused at the second give-back, once leg 2 is read.
+	fault_left splice_EINVAL_at_the_result full-pipe 'splice(0,#2:error=EINVAL' -- $'\n5 12\n rest\n'
+}
+
+# Where /dev/null can't be opened, the bytes used are spliced into the
+# program's own pipe and read from there: the rest is the same, a packet's
+# too.  The bytes have left standard input even when their copy can't be
+# read, and the run stops all the same.
+case_without_dev_null() {
+	local null='openat(AT_FDCWD, "/dev/null"#1:error=ENOENT'
+	printf '3 4\n5 12\n rest\n' >"$tmp/in"
+	fault no_dev_null full-pipe "$null" -- 0 "$asked${result}5"$'\n' ''
+	fault_left no_dev_null full-pipe "$null" -- $'\n5 12\n rest\n'
+	on_packets() {
+		"${helper[@]}" packets $'3\n' $'4\n' $'6 8\n' -- bash -c '"$@" >/dev/null 2>&1; exec cat' - "$@" >"$tmp/rest"
 	}
-	injected on_peek_offset_socket 'setsockopt(0,#1+:error=ENOPROTOOPT'
-	same peek_offset_refused "$asked${result}5"$'\n'$'rest\n' "$tmp/out"
+	injected on_packets "$null"
+	same "no_dev_null (packets): what is left" $'\n6 8\n' "$tmp/rest"
+	fault give_back_EIO_reading_the_copy full-pipe "$null" 'read({own},#2:error=EIO' -- \
+		1 "$stopped1" "$leg1$eio"$'\n'
+	fault_left give_back_EIO_reading_the_copy full-pipe "$null" 'read({own},#2:error=EIO' -- \
+		$' 4\n5 12\n rest\n'
 }
 
 # tee finding nothing while the pipe still holds input (another reader

@@ -12,7 +12,7 @@
 #
 # usage: helper.pl ACTION ARGUMENT... [COMMAND...]
 # actions: full-pipe, socket, peek-offset, datagrams, seqpackets, packets,
-# late-packet, eventfd, nonblocking, closed-output, pipe-size, dribble,
+# late-packet, eventfd, nonblocking, closed-output, dribble,
 # grow-and-write, drained-output, other-terminal, terminal-input,
 # terminal-numbered, slice
 
@@ -25,7 +25,6 @@ use IO::Handle;
 # the helper runs on the build machine, where they hold.
 use constant {
 	F_SETPIPE_SZ => 1031,
-	F_GETPIPE_SZ => 1032,
 	SO_PEEK_OFF  => 42,
 	TIOCGPTN     => 0x80045430,
 	TIOCSPTLCK   => 0x40045431,
@@ -270,40 +269,6 @@ $actions{"closed-output"} = sub {
 	open(STDOUT, ">&", $w) or die "dup: $!\n";
 	open(STDERR, ">", "/dev/null") or die "/dev/null: $!\n";
 	exec @command or die "exec $command[0]: $!\n";
-};
-
-# pipe-size [--size BYTES] REPORT FILE COMMAND...: a pipe (of BYTES, or the
-# system's default size) that a writer fills with FILE while COMMAND reads
-# it; once COMMAND has ended, the pipe's size goes into REPORT.  Exits 77 if
-# the pipe can't be given BYTES here.
-$actions{"pipe-size"} = sub {
-	my $size;
-	# A number, which fcntl passes as one (a string it passes as a pointer).
-	$size = 0 + (shift, shift)[1] if $_[0] eq "--size";
-	my ($report, $file, @command) = @_;
-	my $data = slurp($file);
-	pipe(my $r, my $w) or die "pipe: $!\n";
-	if (defined $size && !fcntl($w, F_SETPIPE_SZ, $size)) {
-		print "a pipe of $size bytes can't be made here: $!\n";
-		exit 77;
-	}
-	my $writer = fork() // die "fork: $!\n";
-	if ($writer == 0) {
-		close $r;
-		# The helper closes the pipe once COMMAND has ended: what
-		# COMMAND left unread can't be written, and need not be.
-		$SIG{PIPE} = "IGNORE";
-		eval { write_all($w, $data) };
-		exit 0;
-	}
-	close $w;
-	my $status = run_on($r, @command);
-	my $now = fcntl($r, F_GETPIPE_SZ, 0) // die "F_GETPIPE_SZ: $!\n";
-	close $r;
-	waitpid($writer, 0);
-	open(my $out, ">", $report) or die "$report: $!\n";
-	print $out "$now\n";
-	exit $status;
 };
 
 # dribble COUNT SIZE: writes COUNT pieces of SIZE blanks to standard

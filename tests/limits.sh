@@ -3,8 +3,7 @@
 # SPDX-License-Identifier: ISC
 # The program in the environments a caller may give it: arguments it
 # ignores, the smallest stack, few descriptors, non-blocking descriptors,
-# legs that arrive in pieces, input that can't be read, and the size of
-# standard input's pipe, which it may only make larger.
+# legs that arrive in pieces, and input that can't be read.
 #
 # usage: limits.sh CASE COMMAND...
 
@@ -69,37 +68,6 @@ case_closed_input() {
 	"${program[@]}" <&- >"$tmp/out" 2>"$tmp/err"
 	echo $? >"$tmp/status"
 	check stdin_closed 1 "$stopped1" "$leg1$read_error$reason_EBADF"$'\n'
-}
-
-# pipe_size NAME INPUT_FILE EXPECTED [SIZE]: the size of standard input's
-# pipe (made SIZE bytes first) after a run that reads INPUT_FILE.
-pipe_size() {
-	"${helper[@]}" pipe-size ${4:+--size "$4"} "$tmp/size" "$2" "${program[@]}" >"$tmp/out" 2>&1
-	case $? in
-	77) skip_ "$(cat "$tmp/out")" ;;
-	99) framework_failure_ "$(cat "$tmp/out")" ;;
-	esac
-	same "$1: the pipe's size" "$3"$'\n' "$tmp/size"
-}
-# A pipe that carries a lot is made larger once, so that its writer can run
-# ahead, whatever its size; an input that never fills a look leaves it as it
-# was.
-case_pipe_growth() {
-	printf '3 4\n' >"$tmp/in"
-	pipe_size small_input "$tmp/in" 65536 65536
-	# Half of the most that one look shows, so that its size is asked
-	# where the buffer is large.
-	{ repeat $(((buffer < 65536 ? buffer : 65536) / 2)) ' '; printf '3 4\n'; } >"$tmp/in"
-	pipe_size input_that_fills_no_look "$tmp/in" 65536 65536
-	{ repeat 1000000 ' '; printf '3 4\n'; } >"$tmp/in"
-	pipe_size large_input "$tmp/in" 1048576 65536
-	pipe_size large_input_small_pipe "$tmp/in" 1048576 16384
-}
-# A pipe larger than the program would make it stays as large.  Only a
-# privileged user can make such a pipe.
-case_pipe_never_shrinks() {
-	{ repeat 1000000 ' '; printf '3 4\n'; } >"$tmp/in"
-	pipe_size larger_pipe "$tmp/in" 4194304 4194304
 }
 
 run_case

@@ -129,30 +129,26 @@ case_few_descriptors() {
 }
 
 # A stream socket with a peek offset set (SO_PEEK_OFF), at which a look
-# would start and which it would move: the offset is set to 0 for each
-# look, the rest is kept exactly, and the offset is left as a plain reader
-# leaves it, lowered by the bytes taken and never below 0.  qemu-user can't
-# set the offset: there the program reads a byte at a time, and takes the
-# newline after each second leg too.
+# would start: the program changes no option of the caller's socket, and
+# reads it a byte at a time, taking the byte after each second leg too.
+# The offset is left as any reader leaves it: the kernel lowers it by the
+# bytes read, never below 0.
 case_peek_offset() {
-	local offset first=3 rest=$'\n rest\n'
+	local offset
 	[[ $emulated != qemu-sparc64 ]] || skip_ "$no_socket_peeks"
 	# qemu-hppa passes the number of SO_PEEK_OFF to the host as it is
 	# on hppa, which the host does not know.
 	[[ $emulated != qemu-hppa ]] ||
 		skip_ "qemu-hppa can't pass SO_PEEK_OFF: the program can't ask the offset, and a look starts there"
-	if ((${#emulator[@]} > 0)); then
-		first=4 rest=$' rest\n'
-	fi
 	for offset in 0 4 100; do
 		printf '3 4\n5 12\n rest\n' >"$tmp/in"
 		"${helper[@]}" socket --peek-offset "$offset" "$tmp/in" bash -c \
 			'helper=$1; shift; "$@" && perl "$helper" peek-offset >"$0" && "$@" && exec cat' \
 			"$tmp/offset" "$tests_dir/helper.pl" "${program[@]}" >"$tmp/out" 2>/dev/null
 		(($? != 99)) || framework_failure_ "a socket with a peek offset"
-		same "peek_offset_$offset" "$asked${result}5"$'\n'"$asked${result}13"$'\n'"$rest" "$tmp/out"
+		same "peek_offset_$offset" "$asked${result}5"$'\n'"$asked${result}13"$'\n'' rest'$'\n' "$tmp/out"
 		same "peek_offset_$offset: the offset after the first run" \
-			"$((offset > first ? offset - first : 0))"$'\n' "$tmp/offset"
+			"$((offset > 4 ? offset - 4 : 0))"$'\n' "$tmp/offset"
 	done
 }
 
