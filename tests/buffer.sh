@@ -19,8 +19,7 @@ through() {
 	local kind
 	kinds_ file full-pipe socket
 	for kind in "${kinds[@]}"; do
-		feed "$kind" "$tmp/in" "${program[@]}" >"$tmp/out" 2>"$tmp/err"
-		echo $? >"$tmp/status"
+		returns feed "$kind" "$tmp/in" "${program[@]}" >"$tmp/out" 2>"$tmp/err"
 		check "$1 ($kind)" "$2" "$3" "$4"
 	done
 }
@@ -103,11 +102,9 @@ case_message_longer_than_the_buffer() {
 	{ repeat $((buffer + 100)) ' '; printf '3 4'; } >"$tmp/legs_beyond"
 	{ printf '3 4'; repeat $((buffer + 100)) ' '; } >"$tmp/legs_within"
 	for type in datagrams seqpackets; do
-		"${helper[@]}" "$type" "@$tmp/legs_beyond" '5 12' -- timeout 20 "${program[@]}" >"$tmp/out" 2>"$tmp/err"
-		echo $? >"$tmp/status"
+		returns "${helper[@]}" "$type" "@$tmp/legs_beyond" '5 12' -- "${program[@]}" >"$tmp/out" 2>"$tmp/err"
 		check "legs_beyond_the_buffer ($type)" 1 "$stopped1" "$leg1$read_error$reason_EMSGSIZE"$'\n'
-		"${helper[@]}" "$type" "@$tmp/legs_within" '5 12' -- timeout 20 "${program[@]}" >"$tmp/out" 2>"$tmp/err"
-		echo $? >"$tmp/status"
+		returns "${helper[@]}" "$type" "@$tmp/legs_within" '5 12' -- "${program[@]}" >"$tmp/out" 2>"$tmp/err"
 		check "legs_within_the_buffer ($type)" 0 "$asked${result}5"$'\n' ''
 	done
 }

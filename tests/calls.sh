@@ -24,7 +24,7 @@ from_the_start() {
 # calls KIND: the system calls of a run on $tmp/in given as KIND, in
 # $tmp/trace, from the look at standard input on.
 calls() {
-	feed "$1" "$tmp/in" strace -o "$tmp/trace.all" "${program[@]}" >/dev/null 2>&1
+	feed "$1" "$tmp/in" "${limited[@]}" strace -o "$tmp/trace.all" "${target[@]}" >/dev/null 2>&1
 	from_the_start
 }
 # count NAME PATTERN EXPECTED: how many calls in $tmp/trace match PATTERN.
@@ -67,9 +67,9 @@ case_each_kind() {
 # A terminal is asked what it is once: one fstat and one TCGETS of standard
 # input, whatever the screen needs to know of it.
 case_terminal() {
-	command -v script >/dev/null || skip_ "script is missing (Debian's bsdutils)"
+	need_script_
 	local command
-	printf -v command '%q ' strace -o "$tmp/trace.all" "${program[@]}"
+	printf -v command '%q ' "${limited_in_terminal[@]}" strace -o "$tmp/trace.all" "${target[@]}"
 	printf '3 4\n' | script --quiet --return --command "$command" /dev/null >/dev/null 2>&1
 	from_the_start
 	count "fstat (terminal)" "$stat_of_0" 1
@@ -79,9 +79,9 @@ case_terminal() {
 # A character device that is not a terminal is read plainly: no wait for
 # input typed ahead, and nothing handed back by an lseek that may not move.
 case_devices() {
-	strace -o "$tmp/trace" "${program[@]}" </dev/null >/dev/null 2>&1
+	"${limited[@]}" strace -o "$tmp/trace" "${target[@]}" </dev/null >/dev/null 2>&1
 	count "polls (/dev/null)" '^poll(' 0
-	strace -o "$tmp/trace" "${program[@]}" </dev/zero >/dev/null 2>&1
+	"${limited[@]}" strace -o "$tmp/trace" "${target[@]}" </dev/zero >/dev/null 2>&1
 	count "seeks (/dev/zero)" '^lseek(0,' 0
 }
 
@@ -89,7 +89,7 @@ case_devices() {
 # no look fails before it.
 case_late_pipe() {
 	printf '3 4\n' >"$tmp/in"
-	{ sleep 0.2; cat "$tmp/in"; } | strace -o "$tmp/trace.all" "${program[@]}" >/dev/null 2>&1
+	{ sleep 0.2; cat "$tmp/in"; } | "${limited[@]}" strace -o "$tmp/trace.all" "${target[@]}" >/dev/null 2>&1
 	from_the_start
 	grep -m1 '^\(tee\|poll\)(' "$tmp/trace" | sed 's/ *= .*//; s/^tee(0, [0-9]*,/tee(0, N,/' >"$tmp/first"
 	same "late_pipe: the first look" "tee(0, N, $buffer, 0)"$'\n' "$tmp/first"
@@ -115,7 +115,7 @@ case_callers_descriptors() {
 	calls pipe
 	count "pipe size (1 MB through a pipe)" '^fcntl(0,' 0
 	printf '3 4\n5 12\n' >"$tmp/in"
-	"${helper[@]}" socket --peek-offset 4 "$tmp/in" strace -o "$tmp/trace.all" "${program[@]}" >/dev/null 2>&1
+	"${helper[@]}" socket --peek-offset 4 "$tmp/in" "${limited[@]}" strace -o "$tmp/trace.all" "${target[@]}" >/dev/null 2>&1
 	from_the_start
 	count "options set (socket with a peek offset)" '^setsockopt(' 0
 	count "looks (socket with a peek offset)" 'MSG_PEEK' 0
@@ -124,7 +124,7 @@ case_callers_descriptors() {
 
 # A datagram socket is read plainly, never looked into.
 case_datagrams() {
-	"${helper[@]}" datagrams '3 4' rest -- strace -o "$tmp/trace" "${program[@]}" >"$tmp/out" 2>/dev/null
+	"${helper[@]}" datagrams '3 4' rest -- "${limited[@]}" strace -o "$tmp/trace" "${target[@]}" >"$tmp/out" 2>/dev/null
 	same datagrams "$asked${result}5"$'\n' "$tmp/out"
 	count "looks (datagrams)" 'MSG_PEEK' 0
 }
@@ -134,7 +134,7 @@ case_datagrams() {
 case_full_nonblocking_output() {
 	printf '3 4\n' >"$tmp/in"
 	"${helper[@]}" drained-output "$tmp/drained" "$tmp/trace" \
-		strace -o "$tmp/trace" "${program[@]}" <"$tmp/in" 2>"$tmp/err"
+		"${limited[@]}" strace -o "$tmp/trace" "${target[@]}" <"$tmp/in" 2>"$tmp/err"
 	(($? != 99)) || framework_failure_ "a full non-blocking output"
 	tail -c $((${#asked} + ${#result} + 2)) "$tmp/drained" >"$tmp/out"
 	same "full_nonblocking_output: written once drained" "$asked${result}5"$'\n' "$tmp/out"

@@ -21,8 +21,7 @@ enomem=$(c_library_text ENOMEM)
 # error and status in $tmp; left COMMAND... the same, with what the next
 # reader gets in $tmp/rest.
 fed() {
-	feed "$kind" "$tmp/in" "$@" >"$tmp/out" 2>"$tmp/err"
-	echo $? >"$tmp/status"
+	returns feed "$kind" "$tmp/in" "$@" >"$tmp/out" 2>"$tmp/err"
 }
 left_fed() {
 	feed "$kind" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec cat' - "$@" >"$tmp/rest"
@@ -356,10 +355,10 @@ case_reasons() {
 
 # A read error on a terminal: the message starts a line of its own.
 case_read_error_on_a_terminal() {
-	command -v script >/dev/null || skip_ "script is missing (Debian's bsdutils)"
+	need_script_
 	local command
 	plan on_nothing 'read(0,#1:error=EIO'
-	printf -v command '%q ' strace -o "$tmp/trace" "${plan[@]}" "${program[@]}"
+	printf -v command '%q ' "${limited_in_terminal[@]}" strace -o "$tmp/trace" "${plan[@]}" "${target[@]}"
 	script --quiet --return --command "$command" /dev/null </dev/null >"$tmp/out" 2>&1
 	landed
 	same read_error_on_a_terminal \

@@ -11,7 +11,10 @@
 # the program.
 #
 # usage: helper.pl ACTION ARGUMENT... [COMMAND...]
-# actions: full-pipe, socket, peek-offset, datagrams, seqpackets, packets,
+# A command is always run as a list, never by a shell, so that a path with
+# blanks or quotes in it stays one word.
+#
+# actions: ready, full-pipe, socket, peek-offset, datagrams, seqpackets, packets,
 # late-packet, eventfd, nonblocking, closed-output, dribble,
 # grow-and-write, drained-output, other-terminal, terminal-input,
 # terminal-numbered, slice
@@ -86,7 +89,7 @@ sub spawn {
 	my $pid = fork() // die "fork: $!\n";
 	if ($pid == 0) {
 		$setup->();
-		exec @command or die "exec $command[0]: $!\n";
+		exec { $command[0] } @command or die "exec $command[0]: $!\n";
 	}
 	return $pid;
 }
@@ -107,6 +110,17 @@ sub run_on {
 
 my %actions;
 
+# ready: loads every module that an action may load, and prints "ready":
+# lib.sh tries this before any check, so that a helper that can't start is
+# a set-up failure, not the program's.
+$actions{ready} = sub {
+	sockets();
+	syscalls();
+	require POSIX;
+	print "ready\n";
+	exit 0;
+};
+
 # full-pipe FILE COMMAND...: a pipe that holds all of FILE (at most 1 MiB)
 # before COMMAND starts, as bash gives a here-string.
 $actions{"full-pipe"} = sub {
@@ -119,7 +133,7 @@ $actions{"full-pipe"} = sub {
 	close $w;
 	open(STDIN, "<&", $r) or die "dup: $!\n";
 	close $r;
-	exec @command or die "exec $command[0]: $!\n";
+	exec { $command[0] } @command or die "exec $command[0]: $!\n";
 };
 
 # socket [--peek-offset N] FILE COMMAND...: a stream socket whose other end
@@ -255,7 +269,7 @@ $actions{nonblocking} = sub {
 	for my $fh (*STDIN, *STDOUT) {
 		fcntl($fh, F_SETFL, fcntl($fh, F_GETFL, 0) | O_NONBLOCK) or die "fcntl: $!\n";
 	}
-	exec @_ or die "exec $_[0]: $!\n";
+	exec { $_[0] } @_ or die "exec $_[0]: $!\n";
 };
 
 # closed-output {default|ignored} COMMAND...: standard output a pipe whose
@@ -268,7 +282,7 @@ $actions{"closed-output"} = sub {
 	close $r;
 	open(STDOUT, ">&", $w) or die "dup: $!\n";
 	open(STDERR, ">", "/dev/null") or die "/dev/null: $!\n";
-	exec @command or die "exec $command[0]: $!\n";
+	exec { $command[0] } @command or die "exec $command[0]: $!\n";
 };
 
 # dribble COUNT SIZE: writes COUNT pieces of SIZE blanks to standard

@@ -20,7 +20,11 @@ limit=20
 # A terminal turns every newline it writes into a carriage return and a
 # newline, the echoed answers' too.
 nl=$'\n'
-[[ $case == pty_* ]] && nl=$'\r\n'
+if [[ $case == pty_* ]]; then
+	nl=$'\r\n'
+	limited=("${limited_in_terminal[@]}")
+	program=("${limited[@]}" "${target[@]}")
+fi
 # A terminal echoes what is typed (yes), only newlines (newlines: stty
 # -echo echonl) or nothing (no), as a case says.
 echoes=yes
@@ -37,7 +41,8 @@ failed() {
 
 # start [SHELL_PREFIX [WRAPPER...]]: starts the program as a coprocess, on
 # pipes or, for pty_*, in a terminal, where SHELL_PREFIX (shell code) comes
-# before it and WRAPPER runs it.
+# before it and WRAPPER runs it: WRAPPER... TARGET, so WRAPPER holds the
+# limit ("${limited[@]}") where it runs the program itself.
 start() {
 	case $case in
 	pipe_*)
@@ -47,11 +52,13 @@ start() {
 		coproc talk { "${helper[@]}" nonblocking "${program[@]}" 2>&1; }
 		;;
 	pty_*)
-		command -v script >/dev/null || skip_ "script is missing (Debian's bsdutils)"
-		script --quiet --return --command true /dev/null </dev/null >/dev/null 2>&1 ||
-			framework_failure_ "script can't make a terminal here"
+		((${#terminal_numbered[@]} > 0)) || need_script_
 		local command
-		printf -v command '%q ' "${@:2}" "${program[@]}"
+		if (($# > 1)); then
+			printf -v command '%q ' "${@:2}" "${target[@]}"
+		else
+			printf -v command '%q ' "${program[@]}"
+		fi
 		command="${1-}exec $command"
 		if ((${#terminal_numbered[@]} > 0)); then
 			coproc talk { exec "${terminal_numbered[@]}" "$command"; }
@@ -248,7 +255,7 @@ case_pty_word_after_eintr() {
 	native_only_ "strace"
 	need_strace_
 	plan on_nothing 'read(0,#1:error=EINTR'
-	start '' strace -o "$tmp/trace" "${plan[@]}"
+	start '' "${limited[@]}" strace -o "$tmp/trace" "${plan[@]}"
 	expect "$first"
 	mark
 	answer $'abc\x04'
@@ -265,7 +272,7 @@ case_pty_answer_while_the_prompt_is_written() {
 	native_only_ "strace"
 	need_strace_
 	plan on_nothing 'write(1,#1:delay_exit=1000000'
-	start '' strace -o "$tmp/trace" "${plan[@]}"
+	start '' "${limited[@]}" strace -o "$tmp/trace" "${plan[@]}"
 	expect "$first"
 	answer $'abc\n'
 	expect "$leg1$nan\"abc\"$nl"
@@ -366,13 +373,15 @@ elsewhere() {
 		else
 			mkfifo "$tmp/output" || framework_failure_ mkfifo
 			cat "$tmp/output" >"$tmp/screen" &
+			copier=$!
 			start "exec >$(printf %q "$tmp/output"); "
 		fi
 		shown "$tmp/screen" "$title$p1"
 		answer "$1"
 		expect "$2"
 		ends 1
-		wait
+		[[ -z ${copier-} ]] || wait "$copier"
+		copier=
 		same "$case ($into)" "$stopped1" "$tmp/screen"
 	done
 }
@@ -398,7 +407,7 @@ case_pty_output_to_dev_null() {
 }
 
 case_pty_other_terminal() {
-	start '' "${helper[@]}" other-terminal "$tmp/screen"
+	start '' "${helper[@]}" other-terminal "$tmp/screen" "${limited[@]}"
 	shown "$tmp/screen" "${title//$'\n'/$'\r\n'}$p1"
 	answer $'x\n'
 	expect "$leg1$nan\"x\"$nl"
@@ -587,8 +596,9 @@ in_a_terminal() {
 without_tiocgdev() {
 	native_only_ "strace"
 	need_strace_
+	need_script_
 	plan in_a_terminal "ioctl($2, TIOCGDEV#1:error=EINVAL"
-	"$1" strace -o "$tmp/trace" "${plan[@]}"
+	"$1" "${limited[@]}" strace -o "$tmp/trace" "${plan[@]}"
 	landed
 }
 
@@ -596,8 +606,7 @@ without_tiocgdev() {
 # not end the line of that terminal, which is ended before the message.
 # Where TIOCGDEV can't be asked (under qemu), /dev/tty is taken for the
 # terminal on the other side only if that one is the controlling terminal.
-# shellcheck disable=SC2120 # without_tiocgdev passes strace's words
-dev_tty_input_other_terminal_output() { # [STRACE...]
+dev_tty_input_other_terminal_output() { # LIMIT [STRACE...]
 	start 'exec </dev/tty; ' "${helper[@]}" other-terminal "$tmp/screen" "$@"
 	shown "$tmp/screen" "${title//$'\n'/$'\r\n'}$p1"
 	answer $'x\n'
@@ -606,7 +615,7 @@ dev_tty_input_other_terminal_output() { # [STRACE...]
 	same "$case: the other terminal" "${stopped1//$'\n'/$'\r\n'}" "$tmp/screen"
 }
 case_pty_dev_tty_input_other_terminal_output() {
-	dev_tty_input_other_terminal_output
+	dev_tty_input_other_terminal_output "${limited[@]}"
 }
 case_pty_dev_tty_input_other_terminal_output_without_tiocgdev() {
 	terminal_prefix='exec </dev/tty >/dev/null; '
@@ -618,8 +627,7 @@ case_pty_dev_tty_input_other_terminal_output_without_tiocgdev() {
 # the line of /dev/tty is ended before the message.  Under qemu, /dev/tty
 # is taken for standard input's terminal only if that one is the
 # controlling terminal.
-# shellcheck disable=SC2120 # without_tiocgdev passes strace's words
-other_terminal_input_dev_tty_output() { # [STRACE...]
+other_terminal_input_dev_tty_output() { # LIMIT [STRACE...]
 	mkfifo "$tmp/keys" || framework_failure_ mkfifo
 	start 'exec >/dev/tty; ' "${helper[@]}" terminal-input "$tmp/keys" "$@"
 	expect "$first"
@@ -628,7 +636,7 @@ other_terminal_input_dev_tty_output() { # [STRACE...]
 	ends 1
 }
 case_pty_other_terminal_input_dev_tty_output() {
-	other_terminal_input_dev_tty_output
+	other_terminal_input_dev_tty_output "${limited[@]}"
 }
 case_pty_other_terminal_input_dev_tty_output_without_tiocgdev() {
 	terminal_prefix='exec >/dev/tty; '

@@ -6,8 +6,10 @@
 # that runs the program last: PROGRAM, or EMULATOR... PROGRAM for a cross
 # build.  It exits 0 when every check passed, 1 when one failed, 77 when it
 # can't run here (ctest counts that as skipped) and 99 when its own set-up
-# failed, which says nothing of the program.  KEEP=yes keeps the temporary
-# folder and says where it is, with the two files of every check in kept/.
+# failed, which says nothing of the program.  Every run of the program
+# ends within $run_limit seconds, and the whole script within $test_limit.
+# KEEP=yes keeps the temporary folder and says where it is, with the two
+# files of every check in kept/.
 
 set -u
 export LC_ALL=C
@@ -39,11 +41,17 @@ if grep -q '^case_[a-z0-9_]*()' "$0"; then
 	shift
 fi
 helper=(perl "$tests_dir/helper.pl")
+# A helper that can't start (a syntax error, a missing module) would make
+# every check after it fail: it is tried once, loading all it may load.
+helper_started=$("${helper[@]}" ready 2>&1)
+[[ $helper_started == ready ]] ||
+	framework_failure_ "$tests_dir/helper.pl can't start: ${helper_started:-it printed nothing}"
 tmp=$(mktemp -d) || framework_failure_ "no temporary folder"
 # The helper writes its own failures here too, wherever it runs: a check
 # that fails after one says nothing of the program.
 export IPOTENUSA_HELPER_ERRORS=$tmp/helper-errors
 cleanup_() {
+	kill "$watchdog" 2>/dev/null
 	if [[ ${KEEP-} == yes ]]; then
 		echo "kept $tmp"
 	else
@@ -53,8 +61,32 @@ cleanup_() {
 trap cleanup_ EXIT
 failures=0
 (($# > 0)) || framework_failure_ "no command that runs the program"
-program=("$@")
-emulator=("${program[@]:0:$#-1}")
+# The program, after its emulator, and the command that runs it within
+# $run_limit seconds: a run that hangs is stopped with all it started, says
+# so on its standard error, and exits 124, which `check` reports.  A
+# wrapper such as strace comes after `limited` and before `target`.  In a
+# terminal, `limited_in_terminal` leaves the program in the terminal's
+# foreground group, and stops only the command it runs.
+target=("$@")
+emulator=("${target[@]:0:$#-1}")
+run_limit=20
+limited=(timeout --verbose --kill-after=5 "$run_limit")
+# shellcheck disable=SC2034 # for the scripts that source this
+limited_in_terminal=(timeout --foreground --verbose --kill-after=5 "$run_limit")
+program=("${limited[@]}" "${target[@]}")
+# A script stops itself well before ctest's limit, once the run in hand has
+# ended.
+test_limit=240
+trap 'echo "FAIL the test ran out of its $test_limit s" >&"$report"; exit 1' USR1
+(
+	trap 'kill "$sleeper"; exit' TERM
+	sleep "$test_limit" &
+	sleeper=$!
+	wait "$sleeper" && kill -USR1 $$
+) </dev/null >/dev/null 2>&1 &
+watchdog=$!
+# Not a job that the scripts' own waits wait for.
+disown "$watchdog"
 
 # need_buffer_: $buffer, the size of the program's input buffer, which ctest
 # passes from the build; run by hand, a script reads it from the build
@@ -62,7 +94,7 @@ emulator=("${program[@]:0:$#-1}")
 # their offsets from it.
 need_buffer_() {
 	local cache
-	cache=$(dirname "${program[-1]}")/CMakeCache.txt
+	cache=$(dirname "${target[-1]}")/CMakeCache.txt
 	buffer=${IPOTENUSA_INPUT_BUFFER-}
 	[[ -n $buffer || ! -f $cache ]] ||
 		buffer=$(sed -n 's/^IPOTENUSA_INPUT_BUFFER:STRING=//p' "$cache")
@@ -106,6 +138,12 @@ kinds_() {
 	done
 }
 
+# need_script_: skips where script(1) can't make a terminal.
+need_script_() {
+	command -v script >/dev/null || skip_ "script is missing (Debian's bsdutils)"
+	script --quiet --return --command true /dev/null </dev/null >/dev/null 2>&1 ||
+		framework_failure_ "script can't make a terminal here"
+}
 # need_strace_: skips where strace can't trace the program.
 need_strace_() {
 	command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null ||
@@ -131,7 +169,7 @@ plan() {
 	shift
 	plan=() planned=() plan_when=()
 	for injection in "$@"; do
-		"$runner" strace -o "$tmp/trace" "${plan[@]}" "${program[@]}"
+		"$runner" "${limited[@]}" strace -o "$tmp/trace" "${plan[@]}" "${target[@]}"
 		local call=${injection%%#*} rest=${injection#*#}
 		local n=${rest%%:*} action=${rest#*:} when
 		when=$(call_number "$tmp/trace" "$call" "${n%+}")
@@ -185,7 +223,7 @@ landed() {
 # c_library_text ERRNO: the text that the program's C library gives for
 # the errno named ERRNO.
 c_library_text() {
-	local tool=${IPOTENUSA_C_LIBRARY_TEXT:-$(dirname "${program[-1]}")/tests/c_library_text} text
+	local tool=${IPOTENUSA_C_LIBRARY_TEXT:-$(dirname "${target[-1]}")/tests/c_library_text} text
 	text=$("${emulator[@]}" "$tool" "$1") || framework_failure_ "$tool $1 failed"
 	printf '%s' "$text"
 }
@@ -199,7 +237,7 @@ on_nothing() {
 # them, and checks that each landed.
 injected() {
 	plan "$@"
-	"$1" strace -o "$tmp/trace" "${plan[@]}" "${program[@]}"
+	"$1" "${limited[@]}" strace -o "$tmp/trace" "${plan[@]}" "${target[@]}"
 	landed
 }
 
@@ -298,16 +336,21 @@ quoted() {
 	printf '%q' "${text%.}"
 }
 
+# returns COMMAND...: runs COMMAND, and keeps its exit status for `check`.
+returns() {
+	"$@"
+	echo $? >"$tmp/status"
+}
 # run INPUT_FILE [ARG...]: runs the program on INPUT_FILE; `check` compares
 # what it left.
 run() {
 	local input=$1
 	shift
-	"${program[@]}" "$@" <"$input" >"$tmp/out" 2>"$tmp/err"
-	echo $? >"$tmp/status"
+	returns "${program[@]}" "$@" <"$input" >"$tmp/out" 2>"$tmp/err"
 }
 # check NAME STATUS STDOUT STDERR
 check() {
+	[[ $(cat "$tmp/status") != 124 ]] || flunk "$1: the run timed out after $run_limit s"
 	same "$1: exit status" "$2"$'\n' "$tmp/status"
 	same "$1: standard output" "$3" "$tmp/out"
 	same "$1: standard error" "$4" "$tmp/err"
@@ -330,19 +373,21 @@ feed() {
 		rm -f "$tmp/fifo"
 		mkfifo "$tmp/fifo" || framework_failure_ mkfifo
 		cat "$file" >"$tmp/fifo" 2>/dev/null &
+		local writer=$!
 		"$@" <"$tmp/fifo"
 		status=$?
-		wait
+		wait "$writer"
 		return "$status"
 		;;
 	*) framework_failure_ "feed: no kind $kind" ;;
 	esac
 	status=$?
-	((status != 99)) || framework_failure_ "feed $kind"
+	# The helper's own failure, or perl's, never the program's.
+	((status != 99 && status != 255)) || framework_failure_ "feed $kind: the helper failed ($status)"
 	return "$status"
 }
 
-# held_open WRITER COMMAND...: runs COMMAND, within 20 s, on a FIFO that the
+# held_open WRITER COMMAND...: runs COMMAND on a FIFO that the
 # shell code WRITER writes into and then holds open, so that the input has
 # not ended when COMMAND must answer; `check` compares what it left, and
 # $waited is how many milliseconds COMMAND ran once WRITER had written.
@@ -351,7 +396,7 @@ held_open() {
 	shift
 	rm -f "$tmp/fifo"
 	mkfifo "$tmp/fifo" || framework_failure_ mkfifo
-	timeout 20 "$@" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
+	"$@" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
 	pid=$!
 	exec {to}>"$tmp/fifo"
 	bash -c "$writer" >&"$to" || framework_failure_ "held_open: $writer"

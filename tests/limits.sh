@@ -23,8 +23,7 @@ case_arguments_ignored() {
 case_stack_16_kib() {
 	native_only_ "a 16 KiB stack"
 	printf '3 4\n' >"$tmp/in"
-	env -i /bin/sh -c 'ulimit -s 16 && exec "$0"' "${program[@]}" <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
-	echo $? >"$tmp/status"
+	returns "${limited[@]}" env -i /bin/sh -c 'ulimit -s 16 && exec "$0"' "${target[@]}" <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
 	check stack_16_kib 0 "$asked${result}5"$'\n' ''
 }
 
@@ -33,8 +32,8 @@ case_stack_16_kib() {
 case_many_looks_few_descriptors() {
 	native_only_ "a limit on descriptors"
 	{ repeat $((3 * buffer)) ' '; printf '300 400 rest\n'; } >"$tmp/in"
-	feed full-pipe "$tmp/in" bash -c '(ulimit -n 8 && exec "$@") >"$0" 2>&1; exec cat' \
-		"$tmp/out" "${program[@]}" >"$tmp/rest"
+	feed full-pipe "$tmp/in" "${limited[@]}" bash -c '(ulimit -n 8 && exec "$@") >"$0" 2>&1; exec cat' \
+		"$tmp/out" "${target[@]}" >"$tmp/rest"
 	same many_looks_few_descriptors "$asked${result}500"$'\n' "$tmp/out"
 	same "many_looks_few_descriptors: what is left" $' rest\n' "$tmp/rest"
 }
@@ -65,8 +64,7 @@ case_directory() {
 # input.  qemu would take descriptor 0 for a file of its own.
 case_closed_input() {
 	native_only_ "a closed descriptor"
-	"${program[@]}" <&- >"$tmp/out" 2>"$tmp/err"
-	echo $? >"$tmp/status"
+	returns "${program[@]}" <&- >"$tmp/out" 2>"$tmp/err"
 	check stdin_closed 1 "$stopped1" "$leg1$read_error$reason_EBADF"$'\n'
 }
 

@@ -13,8 +13,7 @@ need_buffer_
 
 case_full_device() {
 	printf '3 4\n' >"$tmp/in"
-	"${program[@]}" <"$tmp/in" >/dev/full 2>"$tmp/err"
-	echo $? >"$tmp/status"
+	returns "${program[@]}" <"$tmp/in" >/dev/full 2>"$tmp/err"
 	: >"$tmp/out"
 	check stdout_full 1 '' "$write_error$reason_ENOSPC"$'\n'
 }
@@ -24,7 +23,7 @@ case_full_device() {
 # 64 KiB, and ROOM bytes are left in it, for the texts written before the
 # one that fails.  (A smaller limit would also stop a coverage build from
 # writing its counts.)
-limited() { # limited NAME KIND SIGNAL ROOM INPUT REST
+at_size_limit() { # at_size_limit NAME KIND SIGNAL ROOM INPUT REST
 	local name=$1 kind=$2 signal=$3 room=$4
 	shift 4
 	printf '%s' "$1" >"$tmp/in"
@@ -52,12 +51,12 @@ case_size_limit() {
 	for kind in file pipe; do
 		for signal in ignored default; do
 			# The result's write fails: the rest is given back once.
-			limited result_not_written "$kind" "$signal" "$room2" "$(repeat 20 ' ')3 4 rest" ' rest'
+			at_size_limit result_not_written "$kind" "$signal" "$room2" "$(repeat 20 ' ')3 4 rest" ' rest'
 			# The second prompt's write fails as soon as the first leg
 			# is read: what follows it is left, blanks and sign too,
 			# wherever the first buffer ends.
-			limited prompt_not_written "$kind" "$signal" "$room1" "3$blanks-4 rest" "$blanks-4 rest"
-			limited prompt_not_written_before_a_word "$kind" "$signal" "$room1" '3 abc rest' ' abc rest'
+			at_size_limit prompt_not_written "$kind" "$signal" "$room1" "3$blanks-4 rest" "$blanks-4 rest"
+			at_size_limit prompt_not_written_before_a_word "$kind" "$signal" "$room1" '3 abc rest' ' abc rest'
 		done
 	done
 }
@@ -92,8 +91,7 @@ case_reader_gone_between_legs() {
 		} | {
 			(
 				[[ $signal == ignored ]] && trap '' PIPE
-				"${program[@]}" 2>"$tmp/err"
-				echo $? >"$tmp/status"
+				returns "${program[@]}" 2>"$tmp/err"
 			) | {
 				# The reader goes once it has the first prompt; its
 				# shell lets go of the pipe too.

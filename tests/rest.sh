@@ -100,10 +100,10 @@ case_few_descriptors() {
 	# share in $tmp/rest.
 	at() {
 		printf '%s' "$4" >"$tmp/in"
-		feed "$2" "$tmp/in" bash -c 'out=$1 runs=$2; shift 2
+		feed "$2" "$tmp/in" "${limited[@]}" bash -c 'out=$1 runs=$2; shift 2
 			(for fd in /proc/$BASHPID/fd/*; do fd=${fd##*/}; ((fd > 2)) && eval "exec $fd>&-"; done
 			 ulimit -n "$0" && "$@" && { ((runs == 1)) || "$@"; }) >"$out" 2>&1; exec cat' \
-			"$1" "$tmp/out" "$3" "${program[@]}" >"$tmp/rest"
+			"$1" "$tmp/out" "$3" "${target[@]}" >"$tmp/rest"
 	}
 	local limit kind
 	for limit in "${limits[@]}"; do
@@ -182,8 +182,7 @@ case_second_reader() {
 # A datagram socket can't take back part of a message: it is read plainly,
 # a message at a time.
 case_datagrams() {
-	"${helper[@]}" datagrams '3 4' rest -- "${program[@]}" >"$tmp/out" 2>"$tmp/err"
-	echo $? >"$tmp/status"
+	returns "${helper[@]}" datagrams '3 4' rest -- "${program[@]}" >"$tmp/out" 2>"$tmp/err"
 	check datagrams 0 "$asked${result}5"$'\n' ''
 }
 
@@ -235,8 +234,7 @@ case_files_read_once() {
 		found=1
 		read -r a b _ <"$file"
 		{
-			"${program[@]}" >"$tmp/out" 2>"$tmp/err"
-			echo $? >"$tmp/status"
+			returns "${program[@]}" >"$tmp/out" 2>"$tmp/err"
 			cat >"$tmp/rest"
 		} <"$file"
 		check "$file" 0 "$asked$result$(isqrt $((a * a + b * b)))"$'\n' ''
@@ -264,8 +262,7 @@ case_block_device() {
 # holds the bytes "3 4" and newlines) is read plainly: what was read is
 # used, not handed back to nothing.
 case_device_that_does_not_seek() {
-	timeout 20 "${helper[@]}" eventfd $'3 4\n\n\n\n\n' "${program[@]}" >"$tmp/out" 2>"$tmp/err"
-	echo $? >"$tmp/status"
+	returns "${helper[@]}" eventfd $'3 4\n\n\n\n\n' "${program[@]}" >"$tmp/out" 2>"$tmp/err"
 	check eventfd 0 "$asked${result}5"$'\n' ''
 }
 
