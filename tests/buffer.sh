@@ -109,4 +109,19 @@ case_message_longer_than_the_buffer() {
 	done
 }
 
+# A quote that holds bytes while the next message is longer than the room
+# left: the message is cut to that room, and the quote goes on in it.
+case_long_message_while_quoting() {
+	{ repeat $((buffer - 8)) ' '; printf abcdefgh; } >"$tmp/first"
+	repeat $((2 * buffer)) x >"$tmp/second"
+	returns "${helper[@]}" datagrams "@$tmp/first" "@$tmp/second" -- "${program[@]}" >"$tmp/out" 2>"$tmp/err"
+	check long_message_while_quoting 1 "$stopped1" "$leg1$nan\"abcdefghxxxxxxxx...\""$'\n'
+	# A message cut right after a decimal comma: whether a digit follows
+	# is lost with the cut, and leg 2's read fails; the comma is never
+	# quoted.
+	{ repeat $((buffer - 2)) ' '; printf '3,5 4'; } >"$tmp/first"
+	returns "${helper[@]}" datagrams "@$tmp/first" -- "${program[@]}" >"$tmp/out" 2>"$tmp/err"
+	check cut_after_a_comma 1 "$stopped2" "$leg2$read_error$reason_EMSGSIZE"$'\n'
+}
+
 run_case

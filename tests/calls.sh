@@ -16,10 +16,14 @@ need_strace_
 # fstat, fstat64 or statx elsewhere.
 stat_of_0='^\(newfstatat\|fstat\|fstat64\|statx\)(0,'
 # from_the_start: the calls in $tmp/trace.all from the look at standard
-# input on (what comes before is the loader's), into $tmp/trace.
+# input on (what comes before is the loader's), into $tmp/trace, and those
+# up to the last write of standard output (what comes after is the exit's,
+# or gcov's), into $tmp/trace.run, less the fcntl with which musl's open
+# sets O_CLOEXEC a second time.
 from_the_start() {
 	sed -n "/$stat_of_0/,\$p" "$tmp/trace.all" >"$tmp/trace"
 	[[ -s $tmp/trace ]] || framework_failure_ "no fstat of standard input in the trace"
+	tac "$tmp/trace" | sed -n '/^write(1,/,$p' | tac | grep -v '^fcntl([0-9]*, F_SETFD, FD_CLOEXEC)' >"$tmp/trace.run"
 }
 # calls KIND: the system calls of a run on $tmp/in given as KIND, in
 # $tmp/trace, from the look at standard input on.
@@ -27,9 +31,10 @@ calls() {
 	feed "$1" "$tmp/in" "${limited[@]}" strace -o "$tmp/trace.all" "${target[@]}" >/dev/null 2>&1
 	from_the_start
 }
-# count NAME PATTERN EXPECTED: how many calls in $tmp/trace match PATTERN.
+# count NAME PATTERN EXPECTED [TRACE]: how many calls in $tmp/trace (or
+# TRACE) match PATTERN.
 count() {
-	grep -c -- "$2" "$tmp/trace" >"$tmp/count"
+	grep -c -- "$2" "${4:-$tmp/trace}" >"$tmp/count"
 	same "$1" "$3"$'\n' "$tmp/count"
 }
 
@@ -37,9 +42,10 @@ count() {
 # socket is looked into once a leg; a file needs no look, and one read.
 # What standard input is, is asked once.  The bytes used are dropped from a
 # pipe into /dev/null, not read a second time.  No run makes more calls
-# than these.
+# than these, and one more for a buffer larger than a pipe's default, which
+# the program's own pipe is raised to.
 case_each_kind() {
-	local all='^[a-z0-9_]*(' kind
+	local all='^[a-z0-9_]*(' raised=$((buffer > 65536 ? 1 : 0))
 	printf '3 4\n' >"$tmp/in"
 	calls file
 	count "fstat (file)" "$stat_of_0" 1
@@ -47,21 +53,21 @@ case_each_kind() {
 	count "looks (file)" '^\(pipe2(\|\(tee\|recvfrom\|getsockopt\|fcntl\)(0,\)' 0
 	count "reads (file)" '^\(read\|pread64\)(0,' 1
 	count "give-backs (file)" '^lseek(0,' 2
-	count "all calls (file)" "$all" 8
+	count "all calls (file)" "$all" 7 "$tmp/trace.run"
 	calls pipe
 	count "fstat (pipe)" "$stat_of_0" 1
 	count "writes (pipe)" '^write(1,' 3
 	count "looks (pipe)" '^tee(0,' 2
-	count "reads of the copies (pipe)" '^read(' 2
+	count "reads of the copies (pipe)" '^read(' 2 "$tmp/trace.run"
 	count "give-backs (pipe)" '^splice(0, NULL, [0-9]*, NULL, [0-9]*, SPLICE_F_NONBLOCK)' 2
-	count "/dev/null (pipe)" '^openat(AT_FDCWD, "/dev/null", O_WRONLY|O_CLOEXEC)' 1
+	count "/dev/null (pipe)" '^open\(at\)\?(\(AT_FDCWD, \)\?"/dev/null", O_WRONLY|\(O_LARGEFILE|\)\?O_CLOEXEC)' 1
 	count "other calls on the pipe (pipe)" '^\(lseek\|ioctl\|read\|fcntl\)(0,' 0
-	count "all calls (pipe)" "$all" 13
+	count "all calls (pipe)" "$all" $((12 + raised)) "$tmp/trace.run"
 	calls socket
 	count "fstat (socket)" "$stat_of_0" 1
 	count "writes (socket)" '^write(1,' 3
 	count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 2
-	count "all calls (socket)" "$all" 11
+	count "all calls (socket)" "$all" 10 "$tmp/trace.run"
 }
 
 # A terminal is asked what it is once: one fstat and one TCGETS of standard

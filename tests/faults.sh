@@ -172,10 +172,27 @@ case_packet_during_a_give_back() {
 	late $'3\n' $'x\n' "$stopped2" $'x\n'
 }
 
-# A socket whose type can't be asked is read plainly, a buffer a read.
+# A socket whose type can't be asked is read plainly, a buffer a read,
+# across as many reads as it takes.
 case_socket_type_unknown() {
 	printf '3 4 rest\n' >"$tmp/in"
 	fault socket_type_unknown socket 'getsockopt(0,*SO_TYPE#1:error=EBADF' -- 0 "$asked${result}5"$'\n' ''
+	{ repeat $((buffer + 100)) ' '; printf '3 4\n'; } >"$tmp/in"
+	fault socket_type_unknown_beyond_a_buffer socket 'getsockopt(0,*SO_TYPE#1:error=EBADF' -- \
+		0 "$asked${result}5"$'\n' ''
+	# On TCP, where recv with MSG_TRUNC would drop the bytes unread.
+	on_tcp() {
+		"${helper[@]}" tcp "$tmp/in" "$@" >"$tmp/out" 2>"$tmp/err"
+	}
+	injected on_tcp 'getsockopt(0,*SO_TYPE#1:error=EBADF'
+	same "socket_type_unknown_on_tcp: standard output" "$asked${result}5"$'\n' "$tmp/out"
+}
+
+# A file read on past the buffer once its offset could not be moved back:
+# the bytes are used from the buffer all the same, none twice.
+case_file_read_on_without_lseek() {
+	{ printf '3\n'; repeat $((buffer - 4)) ' '; printf '1234\n rest\n'; } >"$tmp/in"
+	fault first_lseek_ESPIPE file 'lseek(0,#1:error=ESPIPE' -- 0 "$asked${result}1234"$'\n' ''
 }
 
 # A file whose lseek fails keeps what was read in the buffer: the answer is
@@ -205,8 +222,13 @@ case_refused_give_back() {
 # too.  The bytes have left standard input even when their copy can't be
 # read, and the run stops all the same.
 case_without_dev_null() {
-	local null='openat(AT_FDCWD, "/dev/null"#1:error=ENOENT'
+	local null
 	printf '3 4\n5 12\n rest\n' >"$tmp/in"
+	# glibc opens it with openat, musl with open.
+	feed pipe "$tmp/in" "${limited[@]}" strace -o "$tmp/trace" "${target[@]}" >/dev/null 2>&1
+	null=$(grep -m1 -o '^open\(at\)\?(\(AT_FDCWD, \)\?"/dev/null"' "$tmp/trace") ||
+		framework_failure_ "no open of /dev/null in a run on a pipe"
+	null+='#1:error=ENOENT'
 	fault no_dev_null full-pipe "$null" -- 0 "$asked${result}5"$'\n' ''
 	fault_left no_dev_null full-pipe "$null" -- $'\n5 12\n rest\n'
 	on_packets() {

@@ -14,7 +14,7 @@
 # A command is always run as a list, never by a shell, so that a path with
 # blanks or quotes in it stays one word.
 #
-# actions: ready, full-pipe, socket, peek-offset, datagrams, seqpackets, packets,
+# actions: ready, full-pipe, socket, tcp, peek-offset, datagrams, seqpackets, packets,
 # late-packet, eventfd, nonblocking, closed-output, dribble,
 # grow-and-write, drained-output, other-terminal, terminal-input,
 # terminal-numbered, slice
@@ -115,6 +115,7 @@ my %actions;
 # a set-up failure, not the program's.
 $actions{ready} = sub {
 	sockets();
+	require IO::Socket::INET;
 	syscalls();
 	require POSIX;
 	print "ready\n";
@@ -165,6 +166,27 @@ $actions{socket} = sub {
 		my $n = syswrite($ours, $data, length($data) - $done, $done) or last;
 		$done += $n;
 	}
+	shutdown($ours, 1);
+	waitpid($pid, 0);
+	exit status($?);
+};
+
+# tcp FILE COMMAND...: a TCP connection on the loopback whose other end
+# shuts down once it has written FILE (at most a few MiB), before COMMAND
+# starts.
+$actions{tcp} = sub {
+	my ($file, @command) = @_;
+	my $data = slurp($file);
+	require IO::Socket::INET;
+	my $server = IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1", LocalPort => 0)
+	        or die "listen: $@\n";
+	my $ours = IO::Socket::INET->new(PeerAddr => "127.0.0.1", PeerPort => $server->sockport)
+	        or die "connect: $@\n";
+	my $theirs = $server->accept() or die "accept: $!\n";
+	my $pid = spawn(input_from($theirs), @command);
+	close $theirs;
+	$SIG{PIPE} = "IGNORE";
+	eval { write_all($ours, $data) };
 	shutdown($ours, 1);
 	waitpid($pid, 0);
 	exit status($?);

@@ -582,6 +582,54 @@ case_pty_dev_tty_input_above_255() {
 	ends 1
 }
 
+# A word typed after the prompt, in two reads (ab sent by Ctrl-D, then cd
+# and Enter): its Enter ends the prompt's line, and no empty line comes
+# before the message.
+case_pty_word_in_two_reads() {
+	start
+	expect "$first"
+	answer $'ab\x04cd\n'
+	expect "$leg1$nan\"abcd\"$nl"
+	ends 1
+}
+
+# A terminal numbered 261, whose minor has both of TIOCGDEV's parts, as
+# /dev/tty on standard input.
+case_pty_dev_tty_input_numbered_261() {
+	terminal_numbered=("${helper[@]}" terminal-numbered 261)
+	start "tty >$(printf %q "$tmp/tty"); exec </dev/tty; "
+	expect "$first"
+	[[ $(cat "$tmp/tty") =~ ^/dev/pts/([0-9]+)$ ]] && ((BASH_REMATCH[1] % 256 != 0)) ||
+		framework_failure_ "the terminal is $(cat "$tmp/tty"), numbered a multiple of 256"
+	answer $'abc\n'
+	unmatched_dev_tty
+	expect "$before$leg1$nan\"abc\"$nl"
+	ends 1
+}
+
+# Echoing only newlines, an Enter, then x sent by Ctrl-D: the Enter ended
+# the line, and the message starts right after it.
+case_pty_echo_newlines_only_enter_then_word() {
+	echoes=newlines
+	start 'stty -echo echonl; '
+	expect "$first"
+	answer $'\n'
+	answer $'x\x04'
+	expect "$leg1$nan\"x\"$nl"
+	ends 1
+}
+
+# Outside canonical mode, echoing nothing: the typed newline was not
+# shown, so the message starts on a new line of its own.
+case_pty_noncanonical_no_echo() {
+	echoes=no
+	start 'stty -icanon -echo -echoctl; '
+	expect "$first"
+	answer $'-\n'
+	expect "$nl$leg1$nan\"-\"$nl"
+	ends 1
+}
+
 # in_a_terminal COMMAND...: a RUNNER for the calls that a run in a terminal
 # makes before it reads: COMMAND in one, after the shell code
 # $terminal_prefix, with x and Enter typed.

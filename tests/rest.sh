@@ -214,6 +214,32 @@ case_packets() {
 	packets across_the_buffer_and_more "$asked${result}5"$'\n' $' 56 8\n' "@$tmp/long" ' 4 5' $'6 8\n'
 }
 
+# A file larger than the buffer, read on with pread once the first
+# give-back has moved its offset back: the bytes it reads go after those
+# held, and the next reader gets exactly what the legs did not use.
+case_file_read_on() {
+	# The decimal comma is the buffer's last byte, its digit in the next
+	# read.
+	{ printf '3\n'; repeat $((buffer - 4)) ' '; printf '4,5\n rest\n'; } >"$tmp/in"
+	run "$tmp/in"
+	check comma_at_the_edge 1 "$stopped2" "$leg2$nan\"4,5\""$'\n'
+	left comma_at_the_edge file "$(cat "$tmp/in")"$'\n' $',5\n rest\n'
+	# Leg 2 crosses the edge.
+	{ printf '3\n'; repeat $((buffer - 4)) ' '; printf '1234\n rest\n'; } >"$tmp/in"
+	run "$tmp/in"
+	check leg_across_the_edge 0 "$asked${result}1234"$'\n' ''
+	left leg_across_the_edge file "$(cat "$tmp/in")"$'\n' $'\n rest\n'
+}
+
+# A datagram socket: an empty datagram ends the input, also while bytes
+# of the last one are held, and the next reader gets the datagrams after
+# it.
+case_empty_datagram() {
+	"${helper[@]}" datagrams '3,' '' x -- bash -c '"$@" 2>"$0"; exec cat' "$tmp/err" "${program[@]}" >"$tmp/out"
+	same "empty_datagram: standard output and what is left" "$stopped2"x "$tmp/out"
+	same "empty_datagram: standard error" "$leg2$nan\",\""$'\n' "$tmp/err"
+}
+
 # isqrt N: the integer square root of N.
 isqrt() {
 	local h
