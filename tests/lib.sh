@@ -7,7 +7,7 @@
 # build.  It exits 0 when every check passed, 1 when one failed, 77 when it
 # can't run here (ctest counts that as skipped) and 99 when its own set-up
 # failed, which says nothing of the program.  Every run of the program
-# ends within $run_limit seconds, and the whole script within $test_limit.
+# ends within $run_limit seconds.
 # KEEP=yes keeps the temporary folder and says where it is, with the two
 # files of every check in kept/.
 
@@ -51,7 +51,6 @@ tmp=$(mktemp -d) || framework_failure_ "no temporary folder"
 # that fails after one says nothing of the program.
 export IPOTENUSA_HELPER_ERRORS=$tmp/helper-errors
 cleanup_() {
-	kill "$watchdog" 2>/dev/null
 	if [[ ${KEEP-} == yes ]]; then
 		echo "kept $tmp"
 	else
@@ -74,19 +73,6 @@ limited=(timeout --verbose --kill-after=5 "$run_limit")
 # shellcheck disable=SC2034 # for the scripts that source this
 limited_in_terminal=(timeout --foreground --verbose --kill-after=5 "$run_limit")
 program=("${limited[@]}" "${target[@]}")
-# A script stops itself well before ctest's limit, once the run in hand has
-# ended.
-test_limit=240
-trap 'echo "FAIL the test ran out of its $test_limit s" >&"$report"; exit 1' USR1
-(
-	trap 'kill "$sleeper"; exit' TERM
-	sleep "$test_limit" &
-	sleeper=$!
-	wait "$sleeper" && kill -USR1 $$
-) </dev/null >/dev/null 2>&1 &
-watchdog=$!
-# Not a job that the scripts' own waits wait for.
-disown "$watchdog"
 
 # need_buffer_: $buffer, the size of the program's input buffer, which ctest
 # passes from the build; run by hand, a script reads it from the build

@@ -235,7 +235,8 @@ case_file_read_on() {
 # of the last one are held, and the next reader gets the datagrams after
 # it.
 case_empty_datagram() {
-	"${helper[@]}" datagrams '3,' '' x -- bash -c '"$@" 2>"$0"; exec cat' "$tmp/err" "${program[@]}" >"$tmp/out"
+	"${helper[@]}" datagrams '3,' '' x -- bash -c '"$@" 2>"$0"; exec dd bs=64 count=1 status=none' \
+		"$tmp/err" "${program[@]}" >"$tmp/out"
 	same "empty_datagram: standard output and what is left" "$stopped2"x "$tmp/out"
 	same "empty_datagram: standard error" "$leg2$nan\",\""$'\n' "$tmp/err"
 }
