@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: ISC
-/* Times two commands in pairs, A then B, RUNS times after WARMUP pairs that
- * are not counted, so that whatever else the machine does falls on both
- * alike, and prints the median time of each and the min, median and max of
- * the ratio A / B of each pair:
+/* Times two commands in pairs, RUNS times after WARMUP pairs that are not
+ * counted, A then B in one pair and B then A in the next, so that whatever
+ * else the machine does falls on both alike, and neither always runs on a
+ * cache the other warmed.  Prints the median time of each and the median
+ * of the ratio A / B of each pair:
  *
- *     MEDIAN_A_US MEDIAN_B_US RATIO_MIN RATIO_MEDIAN RATIO_MAX
+ *     MEDIAN_A_US MEDIAN_B_US RATIO_MEDIAN
  *
  * A command is words separated by blanks, no shell between: "|" joins two
  * programs with a pipe, and a word "<FILE" gives the first its standard
@@ -134,11 +135,16 @@ int main(int argc, char **argv)
 		run(&b);
 	}
 	for (int i = 0; i < runs; i++) {
-		ta[i] = run(&a);
-		tb[i] = run(&b);
+		if (i % 2 == 0) {
+			ta[i] = run(&a);
+			tb[i] = run(&b);
+		} else {
+			tb[i] = run(&b);
+			ta[i] = run(&a);
+		}
 		ratio[i] = ta[i] / tb[i];
 	}
-	const double ma = median(ta, runs), mb = median(tb, runs), mr = median(ratio, runs);
-	printf("%.0f %.0f %.2f %.2f %.2f\n", ma, mb, ratio[0], mr, ratio[runs - 1]);
+	const double mr = median(ratio, runs), ma = median(ta, runs), mb = median(tb, runs);
+	printf("%.0f %.0f %.4f\n", ma, mb, mr);
 	return 0;
 }

@@ -1,19 +1,18 @@
 #!/bin/bash
 # SPDX-License-Identifier: ISC
-# Benchmarks of ipotenusa, each a ratio against a reference run in pairs
-# with it, A B A B ... (bench/pairs.c), so that whatever else the machine
-# does falls on both alike: a whole run against /bin/true, with a file and
-# with a pipe as standard input; the musl and glibc programs against a bare
-# exec; inputs that grow, against reading the file and against
-# scanf("%d"); growing inputs through a pipe, against cat; memory, from GNU
-# time; and the read calls.  Builds what it measures (Release) and writes
-# Markdown tables into RESULTS (default bench/results.md).
+# Benchmarks of ipotenusa, each a ratio against a reference that does the
+# same kind of work, timed in pairs with it (bench/pairs.c: A B, then B A),
+# on the quietest core unless a table says otherwise, in REPEATS repeats of
+# which each figure gives the median and the range.  Builds what it
+# measures (Release) and writes Markdown into RESULTS (default
+# bench/results.md).
 #
 # usage: bench/run.sh [RESULTS]
-# needs: cmake, ninja, cc, valgrind, GNU time (/usr/bin/time), strace, file,
-# and musl-tools for the musl program (left out without it)
-# IPOTENUSA_BENCH_SIZES (MB, default "1 10 100 1000") and IPOTENUSA_BENCH_RUNS
-# (pairs of the start-up benchmarks, default 3000) make a shorter run.
+# needs: cmake, ninja, cc, c++, taskset, strace, and musl-tools for the musl
+# program (left out without it)
+# IPOTENUSA_BENCH_SIZES (MB, default "1 10 100 1000"), IPOTENUSA_BENCH_RUNS
+# (pairs of a start-up figure, default 1000) and IPOTENUSA_BENCH_REPEATS
+# (default 3) make a shorter or a longer run.
 
 set -euo pipefail
 export LC_ALL=C
@@ -21,9 +20,10 @@ export LC_ALL=C
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 results=${1:-$source_dir/bench/results.md}
 sizes=${IPOTENUSA_BENCH_SIZES:-1 10 100 1000}
-runs=${IPOTENUSA_BENCH_RUNS:-3000}
+runs=${IPOTENUSA_BENCH_RUNS:-1000}
+repeats=${IPOTENUSA_BENCH_REPEATS:-3}
 
-for tool in cmake ninja cc valgrind /usr/bin/time strace file; do
+for tool in cmake ninja cc c++ taskset strace; do
 	command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 2; }
 done
 
@@ -45,18 +45,61 @@ musl=
 if build musl -DIPOTENUSA_MUSL=ON 2>/dev/null; then
 	musl=$tmp/musl/ipotenusa
 fi
-cc -O2 -o "$tmp/scanf" "$source_dir/bench/scanf_reference.c" -lm
+# The references are built as the program is: the static one a static PIE
+# with its hardening (where the C library can make one), the dynamic one
+# with the same compiler and its C++ library.
+hardened=(-O2 -fstack-protector-strong -D_FORTIFY_SOURCE=2 "-Wl,-z,relro,-z,now")
+linked="static PIE"
+static_flags=(-static-pie -fPIE)
+file -b "$static" | grep -q static-pie || { linked=static; static_flags=(-static); }
+c++ -x c++ "${hardened[@]}" "${static_flags[@]}" -o "$tmp/empty-static" "$source_dir/bench/empty.c"
+c++ -x c++ -O2 -fPIE -pie -o "$tmp/empty-dynamic" "$source_dir/bench/empty.c"
+cc "${hardened[@]}" "${static_flags[@]}" -o "$tmp/scanf" "$source_dir/bench/scanf_reference.c" -lm
 cc -O2 -static -o "$tmp/feed" "$source_dir/bench/feed.c"
+cc -O2 -static -o "$tmp/floor" "$source_dir/bench/floor.c"
 cc -O2 -o "$tmp/pairs" "$source_dir/bench/pairs.c"
+cc -O2 -o "$tmp/peak" "$source_dir/bench/peak.c"
 cc -O2 -static -nostdlib -fno-stack-protector -o "$tmp/bare" "$source_dir/bench/bare.c"
 printf '3\n4\n' >"$tmp/legs"
+printf '{ v[NR] = $1 } END { print int(sqrt(v[1] ^ 2 + v[2] ^ 2)) }\n' >"$tmp/hypotenuse.awk"
+printf 'import math, sys\nprint(math.isqrt(sum(int(x) ** 2 for x in sys.stdin.read().split()[:2])))\n' \
+	>"$tmp/hypotenuse.py"
+printf 'a = read(); b = read(); sqrt(a * a + b * b)\n' >"$tmp/hypotenuse.bc"
 
-# paired RUNS WARMUP A B: sets a_us, b_us (medians) and ratio, the min,
-# median and max of A / B over the pairs, as "median (min-max)".
-paired() {
-	local min median max
-	read -r a_us b_us min median max < <("$tmp/pairs" "$@")
-	ratio="$median ($min-$max)"
+# The core whose idle time grew most over a second, among those this
+# process may run on.
+quietest_core() {
+	local allowed cpu best=-1 most=-1 idle
+	allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+	declare -A before
+	while read -r cpu idle; do before[$cpu]=$idle; done < <(awk '/^cpu[0-9]/ { print substr($1, 4), $5 + $6 }' /proc/stat)
+	sleep 1
+	while read -r cpu idle; do
+		grep -qE "(^|,)$cpu(,|$)" <<<"$(echo "$allowed" | tr ',' '\n' | awk -F- '{ for (i = $1; i <= ($2 == "" ? $1 : $2); i++) print i }' | paste -sd,)" || continue
+		((idle - ${before[$cpu]:-0} > most)) && most=$((idle - ${before[$cpu]:-0})) best=$cpu
+	done < <(awk '/^cpu[0-9]/ { print substr($1, 4), $5 + $6 }' /proc/stat)
+	echo "$best"
+}
+core=$(quietest_core)
+one=(taskset -c "$core")
+
+# figure PINNED RUNS WARMUP A B: pairs RUNS pairs of A and B REPEATS times,
+# pinned to the quiet core if PINNED is "one"; sets a_us and b_us (the
+# median of the repeats' medians) and ratio, the median of the repeats'
+# ratios with their smallest and largest, "median (min-max)".
+figure() {
+	local pinned=$1 i a b r
+	shift
+	local -a as=() bs=() rs=() prefix=()
+	[[ $pinned == one ]] && prefix=("${one[@]}")
+	for ((i = 0; i < repeats; i++)); do
+		read -r a b r < <("${prefix[@]}" "$tmp/pairs" "$@")
+		as+=("$a") bs+=("$b") rs+=("$r")
+	done
+	a_us=$(printf '%s\n' "${as[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+	b_us=$(printf '%s\n' "${bs[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+	ratio=$(printf '%s\n' "${rs[@]}" | sort -n |
+		awk '{ v[NR] = $1 } END { printf "%.2f (%.2f-%.2f)", v[int((NR + 1) / 2)], v[1], v[NR] }')
 }
 ms() { # ms MICROSECONDS
 	awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'
@@ -64,190 +107,200 @@ ms() { # ms MICROSECONDS
 rate() { # rate MB MICROSECONDS: MB/s
 	awk -v mb="$1" -v us="$2" 'BEGIN { printf "%.0f", mb / (us / 1e6) }'
 }
-# peak_kb COMMAND...: the peak resident set of COMMAND run on $input, in kB,
-# as GNU time's verbose report gives it.
+# peak_kb INPUT COMMAND...: VmHWM of COMMAND at its exit, on INPUT.
 peak_kb() {
-	/usr/bin/time -v -o "$tmp/time" "$@" <"$input" >/dev/null 2>&1 || true
-	sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$tmp/time"
-}
-# instructions COMMAND...: the user-space instructions of a run on the legs.
-instructions() {
-	valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <"$tmp/legs" >/dev/null \
-		2>"$tmp/callgrind" || true
-	sed -n 's/.*Collected : //p' "$tmp/callgrind"
+	local input=$1
+	shift
+	"$tmp/peak" "$tmp/peak.kb" "$@" <"$input" >/dev/null 2>&1 || true
+	cat "$tmp/peak.kb"
 }
 load() {
 	cut -d' ' -f1-3 /proc/loadavg
 }
+
+# Every input is written before any timing begins.
+make_input() { # make_input KIND MB FILE
+	local bytes=$(($2 * 1000 * 1000))
+	case $1 in
+	blanks) { head -c "$bytes" /dev/zero | tr '\0' ' '; printf '3 4\n'; } >"$3" ;;
+	newlines) { head -c "$bytes" /dev/zero | tr '\0' '\n'; printf '3 4\n'; } >"$3" ;;
+	crlf) { head -c "$bytes" < <(yes $'\r'); printf '3 4\n'; } >"$3" ;;
+	zeros) { head -c "$bytes" /dev/zero | tr '\0' 0; printf '3 4\n'; } >"$3" ;;
+	digits) { head -c "$bytes" /dev/zero | tr '\0' 7; printf ' 4\n'; } >"$3" ;;
+	esac
+}
+kinds=(blanks newlines crlf zeros digits)
+for kind in "${kinds[@]}"; do
+	for mb in $sizes; do
+		make_input "$kind" "$mb" "$tmp/$kind.$mb"
+	done
+done
+sync
 
 # Asked before the results are written, which would make the tree dirty.
 commit=$(git -C "$source_dir" -c safe.directory="$source_dir" describe --always --dirty 2>/dev/null || echo unknown)
 load_before=$(load)
 started=$SECONDS
 exec >"$results"
-echo "# ipotenusa benchmarks"
-echo
-echo "Written by \`bench/run.sh\` on $(date -u +%Y-%m-%d), at commit $commit."
-echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), Linux $(uname -r)."
-echo
-echo "Every ratio comes from runs in pairs, the program then its reference, one"
-echo "pair after the other (\`bench/pairs.c\`, which forks and execs both with no"
-echo "shell between): what else the machine does falls on both runs of a pair"
-echo "alike.  A ratio is the median of the pairs' ratios, with the smallest and"
-echo "the largest in brackets; times are medians.  Memory is the peak resident"
-echo "set that \`/usr/bin/time -v\` reports."
+cat <<END
+# ipotenusa benchmarks
+
+Written by \`bench/run.sh\` on $(date -u +%Y-%m-%d), at commit $commit.
+Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), Linux $(uname -r).
+
+## How the figures are made
+
+- Every ratio is the program's time over its reference's, from runs in pairs
+  (\`bench/pairs.c\`, which forks and execs both with no shell between): A
+  then B in one pair, B then A in the next, so that what else the machine
+  does falls on both alike.  A figure pairs them $repeats times; it gives
+  the median of those repeats' median ratios, and in brackets the smallest
+  and the largest of them.  Times are the median of the repeats' medians.
+- Unless a table says otherwise, both runs of every pair are pinned to the
+  core that was quietest when the run began (core $core here), with
+  \`taskset\`.
+- Each reference does the same kind of work: the start-up of the program
+  against an empty program built with the same flags and linked the same
+  way, the musl program against a bare exec (no C library at all), the
+  reading of a file or a pipe against \`bench/floor.c\`, a loop of read()
+  and strspn over the same bytes, with the same pipe size (the default,
+  which neither changes).  /bin/true, awk, bc and python3 are given as
+  information.  The scanf("%d") reader, \`bench/scanf_reference.c\`, is
+  built as the program is ($linked, hardened alike).
+- Memory is VmHWM of /proc/PID/status, read as the program exits
+  (\`bench/peak.c\`, with ptrace's exit stop): every page it touched.  GNU
+  time reports a peak no lower than its own, and ru_maxrss 0 for a static
+  musl program.
+- Every input is written, and synced, before any timing begins.
+- The load average (1, 5 and 15 minutes) was $load_before when the timing
+  began; the end of this file gives it after.
+END
 
 echo
-echo "## Start-up: a whole run with the legs 3 and 4 ($runs pairs each)"
+echo "## Start-up: a whole run with the legs 3 and 4 ($runs pairs, $repeats repeats)"
 echo
-echo "With a file, \`pairs\` gives the program the file itself; with a pipe, it starts"
-echo "\`feed -p\`, a small static launcher that puts the legs in a pipe that holds"
-echo "them and execs the program, for both runs of a pair."
-linked=static
-file -b "$static" | grep -q static-pie && linked="static PIE"
-for mode in file pipe; do
-	echo
-	echo "### Standard input a $mode"
-	echo
-	echo "| program | median | /bin/true | ratio | user-space instructions |"
-	echo "|---|---|---|---|---|"
-	for program in "$static" "$dynamic"; do
-		name="ipotenusa, $([[ $program == "$static" ]] && echo "$linked" || echo dynamic)"
-		if [[ $mode == file ]]; then
-			paired "$runs" 200 "<$tmp/legs $program" "<$tmp/legs /bin/true"
-		else
-			paired "$runs" 200 "$tmp/feed -p $tmp/legs $program" "$tmp/feed -p $tmp/legs /bin/true"
-		fi
-		echo "| $name | $a_us µs | $b_us µs | $ratio | $(instructions "$program") |"
-	done
-done
+echo "Standard input is the file of the legs; \"through a pipe\" starts each run of a"
+echo "pair with \`feed -p\`, a small static launcher that puts the legs in a pipe that"
+echo "holds them and execs the program or its reference."
 echo
-echo "/bin/true runs $(instructions /bin/true) user-space instructions."
-
-echo
-echo "## Start-up against a bare exec ($runs pairs each)"
-echo
-if [[ -n $musl ]]; then
-	echo "The bare exec is \`bench/bare.c\`, a static program with no C library that only"
-	echo "exits: what an exec costs.  glibc's start-up runs \`cpuid\`, which a virtual"
-	echo "machine may trap; musl's does not.  Standard input is the file of the legs."
-	echo
-	echo "| program | median | reference | reference's median | ratio | user-space instructions |"
-	echo "|---|---|---|---|---|---|"
-	for pair in "musl:$musl:bare exec:$tmp/bare" "glibc:$static:bare exec:$tmp/bare" \
-		"musl:$musl:glibc, $linked:$static"; do
-		IFS=: read -r name program reference against <<<"$pair"
-		paired "$runs" 200 "<$tmp/legs $program" "<$tmp/legs $against"
-		echo "| ipotenusa, $name | $a_us µs | $reference | $b_us µs | $ratio | $(instructions "$program") |"
-	done
-else
-	echo "Left out: the musl program could not be built here (Debian's musl-tools)."
-fi
-
-# make_input KIND MB FILE
-make_input() {
-	local bytes=$(($2 * 1000 * 1000))
-	case $1 in
-	blanks) { head -c "$bytes" /dev/zero | tr '\0' ' '; printf '3 4\n'; } >"$3" ;;
-	newlines) { head -c "$bytes" /dev/zero | tr '\0' '\n'; printf '3 4\n'; } >"$3" ;;
-	tabs) { head -c "$bytes" /dev/zero | tr '\0' '\t'; printf '3 4\n'; } >"$3" ;;
-	crlf) { head -c "$bytes" < <(yes $'\r'); printf '3 4\n'; } >"$3" ;;
-	"space lines") { head -c "$bytes" < <(yes ' '); printf '3 4\n'; } >"$3" ;;
-	zeros) { head -c "$bytes" /dev/zero | tr '\0' 0; printf '3 4\n'; } >"$3" ;;
-	digits) { head -c "$bytes" /dev/zero | tr '\0' 7; printf ' 4\n'; } >"$3" ;;
-	esac
+echo "| program | reference | program's median | reference's median | ratio |"
+echo "|---|---|---|---|---|"
+row() { # row NAME REFERENCE A B
+	figure one "$runs" 100 "$3" "$4"
+	echo "| $1 | $2 | $a_us µs | $b_us µs | $ratio |"
 }
-input=$tmp/input
+row "ipotenusa, $linked" "an empty $linked, the same flags" "<$tmp/legs $static" "<$tmp/legs $tmp/empty-static"
+row "ipotenusa, $linked, through a pipe" "the same, through a pipe" \
+	"$tmp/feed -p $tmp/legs $static" "$tmp/feed -p $tmp/legs $tmp/empty-static"
+row "ipotenusa, dynamic" "an empty dynamic PIE, C++" "<$tmp/legs $dynamic" "<$tmp/legs $tmp/empty-dynamic"
+if [[ -n $musl ]]; then
+	row "ipotenusa, musl (static)" "a bare exec" "<$tmp/legs $musl" "<$tmp/legs $tmp/bare"
+	row "ipotenusa, musl (static)" "ipotenusa, $linked" "<$tmp/legs $musl" "<$tmp/legs $static"
+	row "ipotenusa, $linked" "a bare exec" "<$tmp/legs $static" "<$tmp/legs $tmp/bare"
+fi
+row "ipotenusa, $linked" "scanf(\"%d\") reader, $linked" "<$tmp/legs $static" "<$tmp/legs $tmp/scanf"
+row "ipotenusa, $linked" "/bin/true (information)" "<$tmp/legs $static" "<$tmp/legs /bin/true"
+for peer in "awk:$(command -v awk || true):-f $tmp/hypotenuse.awk" "bc:$(command -v bc || true):-q $tmp/hypotenuse.bc" \
+	"python3:$(command -v python3 || true):$tmp/hypotenuse.py"; do
+	IFS=: read -r name path args <<<"$peer"
+	[[ -n $path ]] || continue
+	row "ipotenusa, $linked" "$name (information)" "<$tmp/legs $static" "<$tmp/legs $path $args"
+done
+[[ -n $musl ]] || echo "The musl program could not be built here (Debian's musl-tools): its rows are left out."
 
 echo
-echo "## Input that grows, from a file"
+echo "## Reading a file"
 echo
-echo "\"read alone\" is \`cat FILE\`.  Every input but \"digits\" ends in the legs 3 and 4;"
-echo "\"digits\" is a first leg of that many digits, out of range, which both programs"
-echo "read to its end.  \"crlf\" is \\r\\n line ends, \"space lines\" the output of"
-echo "\`yes ' '\`.  Ratios are ipotenusa's time over the other's."
+echo "Every input but \"digits\" is that many MB of one kind of byte, then the legs 3"
+echo "and 4; \"digits\" is a first leg of that many digits, out of range, which both"
+echo "the program and scanf read to its end.  \"crlf\" is \`\\r\\n\` line ends.  The floor"
+echo "reads the same file; scanf(\"%d\") is timed up to 100 MB."
 echo
-echo "| input | MB | ipotenusa | MB/s | peak memory | read alone | ratio | scanf(\"%d\") | ratio | peak memory |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
-for kind in blanks newlines tabs crlf "space lines" zeros digits; do
+echo "| input | MB | ipotenusa | MB/s | floor | ratio | scanf(\"%d\") | ratio |"
+echo "|---|---|---|---|---|---|---|---|"
+for kind in "${kinds[@]}"; do
 	for mb in $sizes; do
-		make_input "$kind" "$mb" "$input"
-		# Few pairs of the large inputs: each run reads the whole file.
+		input=$tmp/$kind.$mb
 		n=$((mb >= 100 ? 3 : 10))
-		paired "$n" 1 "<$input $static" "/bin/cat $input"
-		line="| $kind | $mb | $(ms "$a_us") | $(rate "$mb" "$a_us") | $(peak_kb "$static") kB"
-		line+=" | $(ms "$b_us") | $ratio"
-		paired "$n" 1 "<$input $static" "<$input $tmp/scanf"
-		line+=" | $(ms "$b_us") | $ratio | $(peak_kb "$tmp/scanf") kB |"
+		figure one "$n" 1 "<$input $static" "<$input $tmp/floor"
+		line="| $kind | $mb | $(ms "$a_us") | $(rate "$mb" "$a_us") | $(ms "$b_us") | $ratio"
+		if ((mb <= 100)); then
+			figure one "$n" 1 "<$input $static" "<$input $tmp/scanf"
+			line+=" | $(ms "$b_us") | $ratio |"
+		else
+			line+=" | | |"
+		fi
 		echo "$line"
-		rm -f "$input"
 	done
 done
 
 echo
-echo "## Blanks and zeros through a pipe"
+echo "## Reading a pipe"
 echo
-echo "\`cat FILE | ipotenusa\` against \`cat FILE | cat\`: the program looks into the"
-echo "pipe (tee), takes out only what it used (splice) and leaves the rest in the"
-echo "pipe.  Once a look fills its buffer, it raises the pipe to 1 MiB, so that cat"
-echo "can run ahead of it.  The zeros are those of a first leg, 0...03, read with the"
-echo "same loop as blanks."
+echo "\`cat FILE | ipotenusa\` against \`cat FILE | floor\`: the program looks into the"
+echo "pipe (tee), reads what it looked at from its own pipe, and drops what it used"
+echo "(splice to /dev/null), leaving the rest in the pipe; the floor reads every"
+echo "byte.  Both pipes have the default size.  On one core, cat and the reader"
+echo "share the quiet core; on all cores, they run where the kernel puts them."
 echo
-echo "| input | MB | ipotenusa | MB/s | peak memory | cat | MB/s | ratio |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| input | MB | ipotenusa, one core | MB/s | floor | ratio, one core | ratio, all cores |"
+echo "|---|---|---|---|---|---|---|"
 for kind in blanks zeros; do
 	for mb in $sizes; do
-		make_input "$kind" "$mb" "$input"
-		n=$((mb >= 100 ? 5 : 10))
-		paired "$n" 1 "/bin/cat $input | $static" "/bin/cat $input | /bin/cat"
-		cat "$input" | /usr/bin/time -v -o "$tmp/time" "$static" >/dev/null
-		memory=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$tmp/time")
-		echo "| $kind | $mb | $(ms "$a_us") | $(rate "$mb" "$a_us") | $memory kB | $(ms "$b_us") | $(rate "$mb" "$b_us") | $ratio |"
-		rm -f "$input"
+		input=$tmp/$kind.$mb
+		n=$((mb >= 100 ? 3 : 10))
+		figure all "$n" 1 "/bin/cat $input | $static" "/bin/cat $input | $tmp/floor"
+		all_cores=$ratio
+		figure one "$n" 1 "/bin/cat $input | $static" "/bin/cat $input | $tmp/floor"
+		echo "| $kind | $mb | $(ms "$a_us") | $(rate "$mb" "$a_us") | $(ms "$b_us") | $ratio | $all_cores |"
 	done
 done
 
-# The programs of a pipeline run side by side where there are cores for
-# them: on one core the ratio is another.
-if command -v taskset >/dev/null; then
-	mb=$(awk '{ print $NF }' <<<"$sizes")
-	((mb <= 100)) || mb=100
-	make_input blanks "$mb" "$input"
-	paired 5 1 "/bin/cat $input | $static" "/bin/cat $input | /bin/cat"
-	all_cores=$ratio
-	read -r a_us b_us min median max < <(taskset -c 0 "$tmp/pairs" 5 1 \
-		"/bin/cat $input | $static" "/bin/cat $input | /bin/cat")
-	echo
-	echo "On one core (\`taskset -c 0\`), $mb MB of blanks through a pipe take $median ($min-$max)"
-	echo "of the time of \`cat | cat\`, where on all cores they take $all_cores."
-	rm -f "$input"
-fi
-
-# A smaller read buffer would not show in the times of a fast machine, but
-# it shows in the number of calls.
 echo
-echo "## System calls for 100 MB of blanks"
+echo "## Memory: VmHWM at exit"
 echo
-make_input blanks 100 "$input"
-calls() { # calls: the read, tee and splice calls in strace's figures
-	awk '$NF ~ /^(read|tee|splice)$/ { n += $4 } END { print n + 0 }' "$tmp/calls"
+mb=$(awk '{ print $NF }' <<<"$sizes")
+((mb <= 100)) || mb=100
+echo "| program | the legs | $mb MB of blanks, a file | $mb MB of blanks, a pipe |"
+echo "|---|---|---|---|"
+peaks() { # peaks NAME PROGRAM
+	local piped
+	piped=$(/bin/cat "$tmp/blanks.$mb" | { "$tmp/peak" "$tmp/peak.kb" "$2" >/dev/null 2>&1 || true; cat "$tmp/peak.kb"; })
+	echo "| $1 | $(peak_kb "$tmp/legs" "$2") kB | $(peak_kb "$tmp/blanks.$mb" "$2") kB | $piped kB |"
 }
-strace -c -e trace=read,tee,splice -o "$tmp/calls" "$static" <"$input" >/dev/null 2>&1 || true
-file_calls=$(calls)
-cat "$input" | strace -c -e trace=read,tee,splice -o "$tmp/calls" "$static" >/dev/null 2>&1 || true
-pipe_calls=$(calls)
-strace -c -e trace=read -o "$tmp/calls" cat <"$input" >/dev/null 2>&1 || true
-cat_calls=$(calls)
-strace -c -e trace=read -o "$tmp/calls" "$tmp/scanf" <"$input" >/dev/null 2>&1 || true
-scanf_calls=$(calls)
-echo "| program | calls |"
-echo "|---|---|"
-echo "| ipotenusa, from a file: read | $file_calls |"
-echo "| ipotenusa, from a pipe: tee, read and splice | $pipe_calls |"
-echo "| cat: read | $cat_calls |"
-echo "| scanf(\"%d\"): read | $scanf_calls |"
-rm -f "$input"
+peaks "ipotenusa, $linked" "$static"
+peaks "ipotenusa, dynamic" "$dynamic"
+[[ -z $musl ]] || peaks "ipotenusa, musl" "$musl"
+peaks "scanf(\"%d\") reader, $linked" "$tmp/scanf"
+peaks "floor" "$tmp/floor"
 
 echo
-echo "The run took $((SECONDS - started)) s; the load average (1, 5 and 15 minutes) was"
-echo "$load_before before it and $(load) after it."
+echo "## System calls and bytes read for $mb MB of blanks"
+echo
+echo "Every call the reader makes from its first on standard input, and the bytes that its read"
+echo "and recv calls return (the bytes it copies into its memory), as strace counts"
+echo "them."
+echo
+echo "| reader | standard input | calls | calls per 64 KiB | bytes read | of the input |"
+echo "|---|---|---|---|---|---|"
+input=$tmp/blanks.$mb
+bytes_in=$(stat -c %s "$input")
+traced() { # traced NAME KIND PROGRAM
+	if [[ $2 == file ]]; then
+		strace -o "$tmp/trace" "$3" <"$input" >/dev/null 2>&1 || true
+	else
+		/bin/cat "$input" | strace -o "$tmp/trace" "$3" >/dev/null 2>&1 || true
+	fi
+	sed -n '/^[a-z0-9_]*(0,/,$p' "$tmp/trace" | grep -v '^+++\|^exit_group' >"$tmp/trace.run"
+	local calls read_bytes
+	calls=$(grep -c '(' "$tmp/trace.run")
+	read_bytes=$(awk '/^(read|recvfrom|pread64)\(/ && $NF ~ /^[0-9]+$/ { n += $NF } END { print n + 0 }' "$tmp/trace.run")
+	echo "| $1 | $2 | $calls | $(awk -v c="$calls" -v b="$bytes_in" 'BEGIN { printf "%.2f", c / (b / 65536) }') | $read_bytes | $(awk -v r="$read_bytes" -v b="$bytes_in" 'BEGIN { printf "%.3f", r / b }') |"
+}
+traced "ipotenusa, $linked" file "$static"
+traced "ipotenusa, $linked" pipe "$static"
+traced floor file "$tmp/floor"
+traced floor pipe "$tmp/floor"
+
+echo
+echo "The run took $((SECONDS - started)) s; the load average was $(load) after it."
