@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: ISC
 /* The floor of reading standard input, the reference of throughput: read()
  * of 64 KiB at a time and strspn over what came, as the program skips
- * white space and zeros, with nothing else.  Exits 0 once the input has
- * ended.
+ * white space, leading zeros and the digits of a number out of range, with
+ * nothing else.  Exits 0 once the input has ended.
  *
  * usage: floor <INPUT */
 
@@ -17,7 +17,7 @@ int main(void)
 
 	while ((n = read(0, buf, sizeof buf - 1)) > 0) {
 		buf[n] = 0;
-		skipped += strspn(buf, " \t\n\v\f\r0");
+		skipped += strspn(buf, " \t\n\v\f\r0123456789");
 	}
 	return n < 0 || skipped == 0;
 }

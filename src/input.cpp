@@ -35,8 +35,8 @@ static_assert(IPOTENUSA_INPUT_BUFFER >= 64 && IPOTENUSA_INPUT_BUFFER <= 1 << 18,
               "the input buffer holds a quoted word, and a pipe holds a few buffers");
 
 constexpr std::size_t capacity = IPOTENUSA_INPUT_BUFFER;
-// What a pipe holds unless it is made larger: 16 pages, 64 KiB with pages
-// of 4 KiB and 1 MiB with pages of 64 KiB.
+// The least that a pipe holds unless it is resized: 16 pages of 4 KiB (of
+// 64 KiB, 1 MiB, where pages are that large).
 constexpr std::size_t default_pipe = 16 * 4096;
 
 // Static, not on the stack: the buffer alone may be larger than the

@@ -1,9 +1,10 @@
 #!/bin/bash
 # shellcheck disable=SC2154 # $title, $p1 and the other texts: lib.sh names them after tests/texts
 # SPDX-License-Identifier: ISC
-# System calls that fail or stop half-way, made on demand by strace's fault
-# injection: the Nth call of a kind returns an error instead of reaching the
-# kernel.  The inputs are laid out from the size of the read buffer
+# System calls that fail, stop half-way or are held up, made on demand by
+# strace's fault injection: the Nth call of a kind returns an error or a
+# value of the test's choosing instead of reaching the kernel, or is
+# delayed.  The inputs are laid out from the size of the read buffer
 # ($buffer), so that a read ends at the place under test.  strace sees only
 # native programs, so this script runs on native builds only.
 #
