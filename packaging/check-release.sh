@@ -199,21 +199,21 @@ check_install() {
 		(cd "$work/installs" && umask 077 && quietly "$@") || fail "$name: the install failed"
 		left=$(cd "$work/installs" && find . -type f)
 		[[ -n $left ]] || fail "$name: nothing was installed"
-		modes=$(cd "$work/installs" && find . -mindepth 1 -type d -newer "$work/installs/.mark" -printf '%m\n' | sort -u)
+		modes=$(cd "$work/installs" && find . -mindepth 1 -type d | sort | comm -13 <(echo "$before") - |
+			xargs -r stat -c %a | sort -u)
 		[[ -z $modes || $modes == 755 ]] || fail "$name: folders made under umask 077 have modes $modes"
 		(cd / && quietly cmake --build "$build" --target uninstall) || fail "$name: the uninstall failed"
-		left=$(cd "$work/installs" && find . -type f ! -name .mark)
+		left=$(cd "$work/installs" && find . -type f)
 		[[ -z $left ]] || fail "$name: left behind by the uninstall: $left"
 		echo "$name: installed $(grep -c "" "$build/install_manifest.txt") files, uninstalled them all, every folder left"
 	}
-	mkdir -p "$prefix/bin" "$prefix/share/doc" && touch "$work/installs/.mark"
-	sleep 1
-	before=$(cd "$work/installs" && find . -type d | sort)
+	mkdir -p "$prefix/bin" "$prefix/share/doc" || setup_failed "mkdir"
+	before=$(cd "$work/installs" && find . -mindepth 1 -type d | sort)
 	installed_then_gone "a plain install into the configured prefix" cmake --install "$build"
 	installed_then_gone "an install with --prefix" cmake --install "$build" --prefix "$work/installs/other"
 	installed_then_gone "an install under a relative DESTDIR" env DESTDIR=stage cmake --install "$build"
 	installed_then_gone "an install under an absolute DESTDIR" env DESTDIR="$work/installs/root" cmake --install "$build"
-	diff <(echo "$before") <(cd "$work/installs" && find . -type d | sort | grep -Fxf <(echo "$before")) ||
+	diff <(echo "$before") <(cd "$work/installs" && find . -mindepth 1 -type d | sort | grep -Fxf <(echo "$before")) ||
 		fail "a folder that was there before the installs is gone"
 	# cpack installs too, into the build folder: the manifest stays that
 	# of the last real install.

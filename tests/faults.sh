@@ -182,6 +182,12 @@ case_socket_type_unknown() {
 	fault socket_type_unknown_beyond_a_buffer socket 'getsockopt(0,*SO_TYPE#1:error=EBADF' -- \
 		0 "$asked${result}5"$'\n' ''
 	# On TCP, where recv with MSG_TRUNC would drop the bytes unread.
+	local why
+	if ! why=$("${helper[@]}" tcp /dev/null true); then
+		[[ $why == 'no TCP connection'* ]] || framework_failure_ "the helper's tcp: $why"
+		in_part_ "$why"
+		return
+	fi
 	on_tcp() {
 		"${helper[@]}" tcp "$tmp/in" "$@" >"$tmp/out" 2>"$tmp/err"
 	}

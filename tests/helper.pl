@@ -172,16 +172,18 @@ $actions{socket} = sub {
 };
 
 # tcp FILE COMMAND...: a TCP connection on the loopback whose other end
-# shuts down once it has written FILE (at most a few MiB), before COMMAND
-# starts.
+# writes FILE, then shuts down, while COMMAND reads.  Exits 77, saying why,
+# where the loopback can't carry one (a network namespace of its own).
 $actions{tcp} = sub {
 	my ($file, @command) = @_;
 	my $data = slurp($file);
 	require IO::Socket::INET;
-	my $server = IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1", LocalPort => 0)
-	        or die "listen: $@\n";
-	my $ours = IO::Socket::INET->new(PeerAddr => "127.0.0.1", PeerPort => $server->sockport)
-	        or die "connect: $@\n";
+	my $server = IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1", LocalPort => 0);
+	my $ours = $server && IO::Socket::INET->new(PeerAddr => "127.0.0.1", PeerPort => $server->sockport);
+	if (!$ours) {
+		print "no TCP connection on the loopback: $@\n";
+		exit 77;
+	}
 	my $theirs = $server->accept() or die "accept: $!\n";
 	my $pid = spawn(input_from($theirs), @command);
 	close $theirs;
