@@ -35,8 +35,8 @@ static_assert(IPOTENUSA_INPUT_BUFFER >= 64 && IPOTENUSA_INPUT_BUFFER <= 1 << 18,
               "the input buffer holds a quoted word, and a pipe holds a few buffers");
 
 constexpr std::size_t capacity = IPOTENUSA_INPUT_BUFFER;
-// The least that a pipe holds unless it is resized: 16 pages of 4 KiB (of
-// 64 KiB, 1 MiB, where pages are that large).
+// What a pipe holds unless it is resized: 16 pages, counted here as 4 KiB
+// each (with pages of 64 KiB, a pipe holds 1 MiB).
 constexpr std::size_t default_pipe = 16 * 4096;
 
 // Static, not on the stack: the buffer alone may be larger than the
@@ -218,7 +218,7 @@ bool read_own(std::size_t n)
 bool refused(int errnum)
 {
 	return errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP ||
-	       errnum == ENOTSOCK || errnum == EPERM || errnum == ENOPROTOOPT;
+	       errnum == ENOTSOCK || errnum == EPERM;
 }
 
 // Standard input's own read, where the kind's way of taking bytes out is
