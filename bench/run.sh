@@ -69,14 +69,17 @@ printf 'a = read(); b = read(); sqrt(a * a + b * b)\n' >"$tmp/hypotenuse.bc"
 # The core whose idle time grew most over a second, among those this
 # process may run on.
 quietest_core() {
-	local allowed cpu best=-1 most=-1 idle
-	allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
-	declare -A before
+	local cpu idle best=-1 most=-1
+	local -A allowed before
+	for cpu in $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status |
+		tr ',' '\n' | awk -F- '{ for (i = $1; i <= ($2 == "" ? $1 : $2); i++) print i }'); do
+		allowed[$cpu]=1
+	done
 	while read -r cpu idle; do before[$cpu]=$idle; done < <(awk '/^cpu[0-9]/ { print substr($1, 4), $5 + $6 }' /proc/stat)
 	sleep 1
 	while read -r cpu idle; do
-		grep -qE "(^|,)$cpu(,|$)" <<<"$(echo "$allowed" | tr ',' '\n' | awk -F- '{ for (i = $1; i <= ($2 == "" ? $1 : $2); i++) print i }' | paste -sd,)" || continue
-		((idle - ${before[$cpu]:-0} > most)) && most=$((idle - ${before[$cpu]:-0})) best=$cpu
+		[[ -n ${allowed[$cpu]-} ]] && ((idle - ${before[$cpu]:-0} > most)) || continue
+		most=$((idle - ${before[$cpu]:-0})) best=$cpu
 	done < <(awk '/^cpu[0-9]/ { print substr($1, 4), $5 + $6 }' /proc/stat)
 	echo "$best"
 }

@@ -82,10 +82,9 @@ check_manpages() {
 	done
 }
 
-# The targets: preset, Debian architecture (as .ci/run lists them).
-targets=(armel:armel sparc64:sparc64 m68k:m68k ppc64el:ppc64el ppc64:ppc64 mips:mips
-	mips64el:mips64el hppa:hppa riscv64:riscv64 alpha:alpha i686:i386 armhf:armhf
-	aarch64:arm64 powerpc:powerpc s390x:s390x musl:amd64 default:amd64)
+# The targets that make a package: preset:architecture, from
+# packaging/targets.
+readarray -t targets < <(awk '!/^#/ && NF && $2 != "-" { print $1 ":" $2 }' packaging/targets)
 check_packages() {
 	need lintian lintian
 	need dpkg-deb dpkg
