@@ -2,9 +2,9 @@
 // Standard input, read so that the next reader of it gets every byte that
 // the program does not use, wherever the kind of input allows it.  Each kind
 // of input is a table of two operations, one that brings bytes into the
-// buffer and one that brings standard input to the position reached.  The
-// kind is chosen in begin(), and changes only where a look into the input,
-// or the give-back after one, is refused.
+// buffer and one that gives back to standard input what the parser has not
+// used.  The kind is chosen in begin(), and changes only where a look into
+// the input is refused.
 // HACKING.md has a table of the kinds.
 
 #include "input.hpp"
@@ -14,8 +14,10 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "io.hpp"
@@ -44,31 +46,31 @@ constexpr std::size_t default_pipe = 16 * 4096;
 // it is always NUL, which no set that skip() is given holds, so that strspn
 // stops there.
 unsigned char buf[capacity + 1];
-std::size_t pos;  // the first byte not used
-std::size_t len;  // the end of the bytes in buf
-bool ended;       // a read has found the end of the input, which stays ended
+std::size_t pos; // the first byte not used
+std::size_t len; // the end of the bytes in buf
+// Of a kind that looks: the bytes of buf before `gone` have left standard
+// input, and those from `gone` to len are still at its start.
+std::size_t gone;
+bool ended;            // a read has found the end of the input, which stays ended
 int failure;           // the errno of a failed read or give-back, or 0
 int give_back_failure; // the errno of a give-back that failed, or 0
 void (*typed)(const unsigned char *, std::size_t);
 Terminal terminal_found;
 
 struct Kind {
-	// Brings bytes into buf after len, or, for a kind that looks, shows
-	// the input from its first byte on at the start of buf.  Returns the
-	// new end of the bytes in buf, 0 at the end of the input, or -1 with
-	// errno: EAGAIN when wait is false and nothing has arrived, or always
-	// when wait is false for a kind that reads only what it must.
+	// Brings bytes into buf after len, which a kind that looks copies
+	// from the start of standard input.  Returns the new end of the
+	// bytes in buf, 0 at the end of the input, or -1 with errno: EAGAIN
+	// when wait is false and nothing has arrived, or always when wait is
+	// false for a kind that reads only what it must.
 	ssize_t (*take)(bool wait);
-	// Brings standard input to the position, as far as the kind can: a
-	// pipe or a socket gives up the bytes before pos, a file moves its
-	// offset back to pos, and the other kinds, which can't take bytes
-	// back, do nothing.  Returns 0 or the errno of a call that failed.
-	int (*sync)();
-	// A look shows the same bytes again until they are given up, so the
-	// bytes used are given up before each look.
+	// Brings standard input to the position, as far as the kind can.
+	// Returns 0 or the errno of a call that failed.
+	int (*give_back)();
+	// A look shows the same bytes again until they are given back, so
+	// the bytes used are given back before each look.
 	bool looks;
-	// The kind to go on with when a look, or a give-back after one, is
-	// refused, or nullptr.
+	// The kind to go on with when a look is refused, or nullptr.
 	const Kind *fallback;
 };
 const Kind *kind;
@@ -85,10 +87,29 @@ ssize_t read_more(std::size_t most)
 	return r > 0 ? static_cast<ssize_t>(len) + r : r;
 }
 
-// Input that can't take bytes back: a character device, or anything else
-// that is not a file, a pipe or a socket, a socket whose type can't be
-// asked, and an input that fstat fails on.  A read takes what the input
-// gives, up to a buffer.
+// Reads exactly n bytes of fd into `to`, a read at a time: a pipe in packet
+// mode gives a packet a read.  A read that gives nothing while bytes are
+// due, which only a filter can make up, is an error.
+bool read_exactly(int fd, unsigned char *to, std::size_t n)
+{
+	for (std::size_t got = 0; got < n;) {
+		const ssize_t r = ::read(fd, to + got, n - got);
+		if (r > 0) {
+			got += static_cast<std::size_t>(r);
+		} else if (r == 0) {
+			errno = EIO;
+			return false;
+		} else if (errno == EAGAIN ? poll_one(fd, POLLIN, -1) == 0 : errno != EINTR) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// Standard input where what it is can't be asked (fstat, or a socket's
+// type, failed), or what it is can't take bytes back (a character device
+// other than a terminal, and anything else that is not a file, a pipe or
+// a socket).  A read takes what the input gives, up to a buffer.
 ssize_t take_plain(bool wait)
 {
 	if (!wait && poll_one(STDIN_FILENO, POLLIN, 0) == 0) {
@@ -98,14 +119,14 @@ ssize_t take_plain(bool wait)
 	return read_more(capacity - len);
 }
 
-// The kinds that can't take bytes back are as near the position as they
-// can be.
-int in_sync()
+// What a kind that can't take bytes back has read is gone for the next
+// reader.
+int give_back_nothing()
 {
 	return 0;
 }
 
-const Kind plain = {take_plain, in_sync, false, nullptr};
+const Kind plain = {take_plain, give_back_nothing, false, nullptr};
 
 // A terminal gives a line a read (in canonical mode), echoed as typed.
 ssize_t take_typed(bool wait)
@@ -116,7 +137,7 @@ ssize_t take_typed(bool wait)
 	return r;
 }
 
-const Kind terminal = {take_typed, in_sync, false, nullptr};
+const Kind terminal = {take_typed, give_back_nothing, false, nullptr};
 
 // A datagram or seqpacket socket gives a message a read, whole or cut to
 // the room in buf; with MSG_TRUNC, recv tells a message's whole length, so
@@ -140,7 +161,7 @@ ssize_t take_message(bool wait)
 	return static_cast<ssize_t>(len + std::min(static_cast<std::size_t>(r), room));
 }
 
-const Kind messages = {take_message, in_sync, false, nullptr};
+const Kind messages = {take_message, give_back_nothing, false, nullptr};
 
 // A pipe or a socket that can't be looked into.  Any byte read is gone for
 // the next reader, so none is read before it is needed: without waiting,
@@ -154,7 +175,7 @@ ssize_t take_byte(bool wait)
 	return read_more(1);
 }
 
-const Kind bytewise = {take_byte, in_sync, false, nullptr};
+const Kind bytewise = {take_byte, give_back_nothing, false, nullptr};
 
 // A regular file or a block device: read ahead, and before each write what
 // was read beyond the bytes used goes back with lseek, but stays in buf.
@@ -176,7 +197,7 @@ ssize_t take_ahead(bool)
 	return static_cast<ssize_t>(len) + r;
 }
 
-int seek_back()
+int give_back_to_file()
 {
 	const auto unused = static_cast<off_t>(len - pos);
 	if (behind != unused) {
@@ -191,26 +212,12 @@ int seek_back()
 	return 0;
 }
 
-const Kind seekable = {take_ahead, seek_back, false, nullptr};
+const Kind seekable = {take_ahead, give_back_to_file, false, nullptr};
 
 // A pipe, looked into with tee through a pipe of the program's own.
 int own[2];
-// /dev/null, open for writing, or -1.
-int null = -1;
-
-// Reads the n bytes that the program's own pipe holds into buf.  It holds
-// a packet of a pipe in packet mode as a packet, which a read gives alone.
-bool read_own(std::size_t n)
-{
-	for (std::size_t got = 0; got < n;) {
-		const ssize_t r = ::read(own[0], buf + got, n - got);
-		if (r > 0)
-			got += static_cast<std::size_t>(r);
-		else if (r == 0 || errno != EINTR)
-			return false;
-	}
-	return true;
-}
+// The null device, open for writing, or -1.
+int dev_null = -1;
 
 // The errors with which tee, splice and recv say that they can't do it
 // here, rather than that reading failed: a file system or a socket without
@@ -221,49 +228,119 @@ bool refused(int errnum)
 	       errnum == ENOTSOCK || errnum == EPERM;
 }
 
-// Standard input's own read, where the kind's way of taking bytes out is
-// refused.  It does not wait.
-ssize_t read_out(std::size_t n)
+// Whether standard input still holds bytes: a call that says it has none
+// to take is believed only then.
+bool holds_bytes()
 {
-	if ((poll_one(STDIN_FILENO, POLLIN, 0) & POLLIN) == 0) {
-		errno = EAGAIN;
-		return -1;
-	}
-	return ::read(STDIN_FILENO, buf, n);
+	int count = 0;
+	if (::ioctl(STDIN_FILENO, FIONREAD, &count) == 0)
+		return count > 0;
+	return (poll_one(STDIN_FILENO, POLLIN, 0) & POLLIN) != 0;
 }
 
-// Takes the pos bytes used out of a kind of input that looks, a call of
-// `out` at a time: each takes up to n of them and returns how many, 0 at
-// the end of the input, or -1 with errno.  None waits: bytes that are not
-// there have been taken by another reader.  Where `out` is refused, the
-// rest is read out, and the input is read as the kind's fallback reads
-// it.  The buffer is then empty, for the next look; returns 0 or the errno
-// of the call that failed.
-int take_out(ssize_t (*out)(std::size_t n))
+// How the bytes used are taken out of a kind that looks, and how they are
+// read out where that is refused: each call takes up to n of them from the
+// start of standard input and returns how many bytes left it, 0 if none
+// was there, or -1 with errno.  None waits.
+ssize_t (*take_out)(std::size_t n);
+ssize_t (*read_out)(std::size_t n);
+
+// splice takes just the bytes used out of standard input's pipe, to the
+// null device, or, where there is none, into the program's own pipe, from
+// which they are read.  A read of standard input itself would drop the
+// rest of a packet of a pipe in packet mode (its writer's O_DIRECT, which
+// the read end does not show); splice leaves that rest in place, for the
+// next look or the next reader.
+ssize_t splice_out(std::size_t n)
 {
-	int errnum = 0;
-	while (pos > 0) {
-		const ssize_t n = out(pos);
+	if (dev_null >= 0)
+		return ::splice(STDIN_FILENO, nullptr, dev_null, nullptr, n, SPLICE_F_NONBLOCK);
+	const ssize_t moved = ::splice(STDIN_FILENO, nullptr, own[1], nullptr, n, SPLICE_F_NONBLOCK);
+	if (moved > 0 && !read_exactly(own[0], buf + gone, static_cast<std::size_t>(moved)))
+		return -1;
+	return moved;
+}
+
+ssize_t recv_out(std::size_t n)
+{
+	return ::recv(STDIN_FILENO, buf + gone, n, MSG_DONTWAIT);
+}
+
+// Reads what has arrived of the bytes used, without waiting, into their
+// own place in buf, which the parser is done with.
+ssize_t read_ready(std::size_t n)
+{
+	std::size_t got = 0;
+	while (got < n && (poll_one(STDIN_FILENO, POLLIN, 0) & POLLIN) != 0) {
+		const ssize_t r = ::read(STDIN_FILENO, buf + gone + got, n - got);
+		if (r > 0)
+			got += static_cast<std::size_t>(r);
+		else if (r == 0 || errno != EINTR)
+			return got > 0 ? static_cast<ssize_t>(got) : r;
+	}
+	return static_cast<ssize_t>(got);
+}
+
+// Takes the bytes used out of a pipe with read, where splice can't: a read
+// that stops inside a packet drops the packet's rest.  The same reads are
+// made first on a copy, in the program's own pipe, where nobody else reads:
+// what the copy then lacks beyond them, standard input loses too, and buf
+// keeps it for the parser.  The copy is read into its own place in buf, and
+// holds one byte more than was looked at: a packet that the reads would cut
+// beyond the look is longer than the buffer, and its end could not be
+// kept.
+ssize_t read_out_of_pipe(std::size_t n)
+{
+	const std::size_t looked = len - gone;
+	const ssize_t copied = ::tee(STDIN_FILENO, own[1], looked + 1, SPLICE_F_NONBLOCK);
+	if (copied <= 0)
+		return copied;
+	const auto copy = static_cast<std::size_t>(copied);
+	n = std::min(n, copy);
+	int left = 0;
+	if (!read_exactly(own[0], buf + gone, n) || ::ioctl(own[0], FIONREAD, &left) != 0)
+		return -1;
+	const auto rest = std::min(static_cast<std::size_t>(std::max(left, 0)), copy - n);
+	const bool ok = read_exactly(own[0], buf + gone + copy - rest, rest);
+	buf[len] = 0;
+	if (!ok)
+		return -1;
+	if (copy > looked && rest == 0) {
+		errno = EMSGSIZE;
+		return -1;
+	}
+	const ssize_t taken = read_ready(n);
+	return taken < static_cast<ssize_t>(n) ? taken : static_cast<ssize_t>(copy - rest);
+}
+
+// Gives back the bytes used of a kind that looks, by taking them out of
+// standard input.  Bytes that are not there have been taken by another
+// reader; but splice or recv saying so while standard input holds bytes is
+// not believed, and, as where either is refused, the bytes are read out
+// instead from then on.  Where reading is refused too, the give-back fails.
+int give_back_looked()
+{
+	while (gone < pos) {
+		const ssize_t n = take_out(pos - gone);
 		if (n > 0) {
-			pos -= static_cast<std::size_t>(n);
+			gone += static_cast<std::size_t>(n);
 		} else if (n == 0 || errno == EAGAIN) {
-			break; // another reader has taken them
-		} else if (kind->fallback != nullptr && refused(errno)) {
-			kind = kind->fallback;
-			out = read_out;
+			if (holds_bytes())
+				take_out = read_out;
+			else
+				gone = pos;
 		} else if (errno != EINTR) {
-			errnum = errno;
-			break;
+			if (take_out == read_out || !refused(errno))
+				return errno;
+			take_out = read_out;
 		}
 	}
-	pos = 0;
-	ends_at(0);
-	return errnum;
+	return 0;
 }
 
 ssize_t look_into_pipe(bool wait)
 {
-	const ssize_t n = ::tee(STDIN_FILENO, own[1], capacity, wait ? 0 : SPLICE_F_NONBLOCK);
+	const ssize_t n = ::tee(STDIN_FILENO, own[1], capacity - len, wait ? 0 : SPLICE_F_NONBLOCK);
 	if (n < 0)
 		return -1;
 	if (n == 0) {
@@ -277,47 +354,50 @@ ssize_t look_into_pipe(bool wait)
 	}
 	// The copy is read out whole, so that the next tee finds the
 	// program's pipe empty.
-	return read_own(static_cast<std::size_t>(n)) ? n : -1;
+	if (!read_exactly(own[0], buf + len, static_cast<std::size_t>(n)))
+		return -1;
+	return static_cast<ssize_t>(len) + n;
 }
 
-// splice takes just the bytes used out of standard input's pipe, to
-// /dev/null, or, where that can't be opened, into the program's own pipe,
-// from which they are read.  A read of standard input itself would drop
-// the rest of a packet of a pipe in packet mode (its writer's O_DIRECT,
-// which the read end does not show); splice leaves that rest in place, for
-// the next look or the next reader.
-ssize_t splice_out(std::size_t n)
-{
-	if (null >= 0)
-		return ::splice(STDIN_FILENO, nullptr, null, nullptr, n, SPLICE_F_NONBLOCK);
-	const ssize_t moved = ::splice(STDIN_FILENO, nullptr, own[1], nullptr, n, SPLICE_F_NONBLOCK);
-	return moved > 0 && !read_own(static_cast<std::size_t>(moved)) ? -1 : moved;
-}
-
-int give_back_to_pipe()
-{
-	return take_out(splice_out);
-}
-
-const Kind pipe = {look_into_pipe, give_back_to_pipe, true, &bytewise};
+const Kind piped = {look_into_pipe, give_back_looked, true, &bytewise};
 
 // A stream socket, looked into with recv(MSG_PEEK).
 ssize_t look_into_socket(bool wait)
 {
-	return ::recv(STDIN_FILENO, buf, capacity, MSG_PEEK | (wait ? 0 : MSG_DONTWAIT));
+	const ssize_t n = ::recv(STDIN_FILENO, buf + len, capacity - len,
+	                         MSG_PEEK | (wait ? 0 : MSG_DONTWAIT));
+	return n > 0 ? static_cast<ssize_t>(len) + n : n;
 }
 
-ssize_t recv_out(std::size_t n)
+const Kind stream = {look_into_socket, give_back_looked, true, &bytewise};
+
+// Only the null device takes the bytes used: whatever else a container
+// may have put at /dev/null could keep them, show them or block.
+int open_null_device()
 {
-	return ::recv(STDIN_FILENO, buf, n, MSG_DONTWAIT);
+	const int fd = ::open("/dev/null", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	struct stat st;
+	if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != makedev(1, 3))) {
+		::close(fd);
+		return -1;
+	}
+	return fd;
 }
 
-int give_back_to_socket()
+const Kind *pipe_kind()
 {
-	return take_out(recv_out);
+	// Without a descriptor for a pipe of its own, a byte at a time, as
+	// the shell's read builtin reads.
+	if (::pipe2(own, O_CLOEXEC) != 0)
+		return &bytewise;
+	// tee copies no more than the program's pipe holds.
+	if (capacity > default_pipe)
+		::fcntl(own[1], F_SETPIPE_SZ, static_cast<int>(capacity));
+	dev_null = open_null_device();
+	take_out = splice_out;
+	read_out = read_out_of_pipe;
+	return &piped;
 }
-
-const Kind socket = {look_into_socket, give_back_to_socket, true, &bytewise};
 
 const Kind *socket_kind()
 {
@@ -335,22 +415,10 @@ const Kind *socket_kind()
 	size = sizeof offset;
 	if (::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &offset, &size) == 0 && offset >= 0)
 		return &bytewise;
-	return &socket;
+	take_out = recv_out;
+	read_out = read_ready;
+	return &stream;
 }
-
-const Kind *own_pipe()
-{
-	// Without a descriptor for a pipe of its own, a byte at a time, as
-	// the shell's read builtin reads.
-	if (::pipe2(own, O_CLOEXEC) != 0)
-		return &bytewise;
-	// tee copies no more than the program's pipe holds.
-	if (capacity > default_pipe)
-		::fcntl(own[1], F_SETPIPE_SZ, static_cast<int>(capacity));
-	null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-	return &pipe;
-}
-
 
 // Moves the bytes not used to the start of buf, to make room for more.
 void compact()
@@ -368,12 +436,16 @@ bool fill(bool wait)
 {
 	if (ended || failure != 0)
 		return false;
-	const std::size_t unused = len - pos;
-	// A look shows the input from its first byte, so the bytes used are
-	// given up first; other kinds make room after the bytes not used.
 	if (kind->looks) {
+		// A look shows standard input from its start: the bytes used
+		// are given back first, and of those that have left it, the
+		// ones not used stay, before what the look brings.
 		if ((failure = give_back()) != 0)
 			return false;
+		std::memmove(buf, buf + pos, gone - pos);
+		ends_at(gone - pos);
+		gone = len;
+		pos = 0;
 	} else {
 		compact();
 	}
@@ -381,7 +453,7 @@ bool fill(bool wait)
 		const ssize_t r = kind->take(wait);
 		if (r > 0) {
 			ends_at(static_cast<std::size_t>(r));
-			return len - pos > unused;
+			return true;
 		}
 		if (r == 0) {
 			ended = true;
@@ -395,8 +467,7 @@ bool fill(bool wait)
 			if (poll_one(STDIN_FILENO, POLLIN, -1) != 0)
 				continue;
 		} else if (kind->fallback != nullptr && refused(errno)) {
-			// From the first byte not used, which give_back left at
-			// the start of the input.
+			// From the start of standard input, after what buf holds.
 			kind = kind->fallback;
 			continue;
 		}
@@ -417,7 +488,7 @@ const Terminal *begin(void (*on_typed)(const unsigned char *, std::size_t))
 	if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))
 		kind = &seekable;
 	else if (S_ISFIFO(st.st_mode))
-		kind = own_pipe();
+		kind = pipe_kind();
 	else if (S_ISSOCK(st.st_mode))
 		kind = socket_kind();
 	else if (S_ISCHR(st.st_mode) && ::tcgetattr(STDIN_FILENO, &terminal_found.mode) == 0)
@@ -461,7 +532,7 @@ int arrived(std::size_t i)
 int give_back()
 {
 	if (give_back_failure == 0)
-		give_back_failure = kind->sync();
+		give_back_failure = kind->give_back();
 	return give_back_failure;
 }
 

@@ -5,39 +5,28 @@
 #ifndef IPOTENUSA_ISQRT_HPP
 #define IPOTENUSA_ISQRT_HPP
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace ipotenusa {
 
-static_assert(std::numeric_limits<double>::is_iec559 &&
-                      std::numeric_limits<double>::digits == 53,
-              "the first guess of isqrt assumes IEEE 754 binary64 doubles");
-
-// The root of the largest 64-bit number; its square still fits.
-constexpr std::uint64_t max_root = 0xFFFFFFFF;
-
-// The floating root of s, truncated: above 2^53 the conversion to double
-// rounds s, and on x87 the root may be kept in extended precision, so this
-// is only a first guess, one off in either direction.
-inline std::uint64_t isqrt_guess(std::uint64_t s)
-{
-	const double guess = std::sqrt(static_cast<double>(s));
-	return guess >= static_cast<double>(max_root) ? max_root
-	                                              : static_cast<std::uint64_t>(guess);
-}
-
-// Returns the largest h with h * h <= s.  The two loops make the guess
-// exact; the bound on h keeps every square they form within 64 bits.
+// Returns the largest h with h * h <= s, by Newton's method in integers,
+// from above: no floating point, so no libm, and the same steps on every
+// processor.  For any x > 0, (x + s / x) / 2 rounded down is at least that
+// h, and it is below x while x is above h; so the steps fall to h and stop
+// there.  The first step is from 2^e, the power of two above the root,
+// where s / 2^e is a shift.  Every x is at most 2^32, so x + s / x fits.
 inline std::uint64_t isqrt(std::uint64_t s)
 {
-	std::uint64_t h = isqrt_guess(s);
-	while (h * h > s)
-		--h;
-	while (h < max_root && (h + 1) * (h + 1) <= s)
-		++h;
-	return h;
+	if (s < 2)
+		return s;
+	const int e = (65 - __builtin_clzll(s)) / 2;
+	std::uint64_t x = ((std::uint64_t{1} << e) + (s >> e)) / 2;
+	for (;;) {
+		const std::uint64_t next = (x + s / x) / 2;
+		if (next >= x)
+			return x;
+		x = next;
+	}
 }
 
 } // namespace ipotenusa

@@ -39,13 +39,14 @@ count() {
 }
 
 # Each text is written once, when the dialogue reaches it.  A pipe or a
-# socket is looked into once a leg; a file needs no look, and one read.
-# What standard input is, is asked once.  The bytes used are dropped from a
-# pipe into /dev/null, not read a second time.  No run makes more calls
-# than these, and one more for a buffer larger than a pipe's default, which
-# the program's own pipe is raised to.
+# socket is looked into once when both legs have arrived together; a file
+# needs no look, and one read.  What standard input is, is asked once, and
+# so is what /dev/null is.  The bytes used are dropped from a pipe into the
+# null device, not read a second time.  No run makes more calls than these,
+# and one more for a buffer larger than a pipe's default, which the
+# program's own pipe is raised to.
 case_each_kind() {
-	local all='^[a-z0-9_]*(' raised=$((buffer > 65536 ? 1 : 0))
+	local all='^[a-z0-9_]*(' raised=$((buffer > 65536 ? 1 : 0)) null
 	printf '3 4\n' >"$tmp/in"
 	calls file
 	count "fstat (file)" "$stat_of_0" 1
@@ -57,17 +58,19 @@ case_each_kind() {
 	calls pipe
 	count "fstat (pipe)" "$stat_of_0" 1
 	count "writes (pipe)" '^write(1,' 3
-	count "looks (pipe)" '^tee(0,' 2
-	count "reads of the copies (pipe)" '^read(' 2 "$tmp/trace.run"
+	count "looks (pipe)" '^tee(0,' 1
+	count "reads of the copies (pipe)" '^read(' 1 "$tmp/trace.run"
 	count "give-backs (pipe)" '^splice(0, NULL, [0-9]*, NULL, [0-9]*, SPLICE_F_NONBLOCK)' 2
-	count "/dev/null (pipe)" '^open\(at\)\?(\(AT_FDCWD, \)\?"/dev/null", O_WRONLY|\(O_LARGEFILE|\)\?O_CLOEXEC)' 1
+	count "/dev/null (pipe)" '^open\(at\)\?(\(AT_FDCWD, \)\?"/dev/null", O_WRONLY|O_NOCTTY|O_NONBLOCK|\(O_LARGEFILE|\)\?O_CLOEXEC)' 1
+	null=$(sed -n 's/^open\(at\)\?(.*"\/dev\/null".* = \([0-9]*\)$/\2/p' "$tmp/trace")
+	count "what /dev/null is (pipe)" "^\(newfstatat\|fstat\|fstat64\|statx\)(${null:-none}," 1
 	count "other calls on the pipe (pipe)" '^\(lseek\|ioctl\|read\|fcntl\)(0,' 0
-	count "all calls (pipe)" "$all" $((12 + raised)) "$tmp/trace.run"
+	count "all calls (pipe)" "$all" $((11 + raised)) "$tmp/trace.run"
 	calls socket
 	count "fstat (socket)" "$stat_of_0" 1
 	count "writes (socket)" '^write(1,' 3
-	count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 2
-	count "all calls (socket)" "$all" 10 "$tmp/trace.run"
+	count "looks (socket)" '^recvfrom(0, .*MSG_PEEK' 1
+	count "all calls (socket)" "$all" 9 "$tmp/trace.run"
 }
 
 # A terminal is asked what it is once: one fstat and one TCGETS of standard

@@ -25,7 +25,8 @@ fed() {
 	returns feed "$kind" "$tmp/in" "$@" >"$tmp/out" 2>"$tmp/err"
 }
 left_fed() {
-	feed "$kind" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec cat' - "$@" >"$tmp/rest"
+	feed "$kind" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec timeout --kill-after=5 "$RUN_LIMIT" cat' \
+		- "$@" >"$tmp/rest"
 }
 # faulted RUNNER NAME KIND INJECTION... -- REST...: runs RUNNER (fed or
 # left_fed) on $tmp/in, given as KIND, with each INJECTION; sets name,
@@ -55,6 +56,29 @@ fault_left() {
 }
 
 eio=$read_error$reason_EIO
+
+# plans CASE: the plans of faults.cases for CASE; each checks the answer,
+# the status and what the next reader gets.
+plans() {
+	local table=$tests_dir/faults.cases row input status stdout stderr next found=0
+	local -a field injections
+	while IFS= read -r row; do
+		[[ $row == "$1"$'\t'* ]] || continue
+		readarray -d $'\t' -t field < <(printf '%s' "$row")
+		((${#field[@]} >= 8)) || framework_failure_ "$table: not a plan: $row"
+		name=${field[1]} kind=${field[2]} input=${field[3]} status=${field[5]}
+		[[ $kind == packets ]] && input=${input//|/\\x00}
+		printf '%b' "$input" >"$tmp/in"
+		IFS=';' read -r -a injections <<<"${field[4]}"
+		expand stdout "${field[6]}" "$table: $name"
+		expand stderr "${field[7]}" "$table: $name"
+		expand next "${field[8]-}" "$table: $name"
+		fault "$name" "$kind" "${injections[@]}" -- "$status" "$stdout" "$stderr"
+		fault_left "$name" "$kind" "${injections[@]}" -- "$next"
+		found=$((found + 1))
+	done <"$table"
+	((found > 0)) || framework_failure_ "$table: no plan for $1"
+}
 
 # A failed read in the middle of a leg is an error, never a result, wherever
 # it falls.
@@ -137,19 +161,42 @@ case_give_back_while_quoting() {
 	done
 }
 
-# The give-backs find the bytes gone (another reader of the same pipe or
-# socket took them, and the writer may have closed it): they count as
-# taken, and the next look starts where the input is.  Here nobody took
-# them, so the next look finds the first leg again, and the second leg is 3
-# too.
+# A give-back that finds nothing to take, while standard input still holds
+# the bytes, is not believed: they are read out instead, and the answer and
+# the rest are exact.  (Bytes that another reader has taken are not there:
+# rest.second_reader.)
 case_give_back_finds_nothing() {
-	printf '3 4 rest\n' >"$tmp/in"
-	fault give_back_EAGAIN full-pipe 'splice(0,#1:error=EAGAIN' -- 0 "$asked${result}4"$'\n' ''
-	# After an interrupted tee, whose EINTR errno still holds.
-	fault give_back_returns_0 full-pipe 'tee(0,#1:error=EINTR' 'splice(0,#1:retval=0' -- \
-		0 "$asked${result}4"$'\n' ''
-	fault give_back_EAGAIN_from_a_socket socket 'recvfrom(0,*, MSG_DONTWAIT,#1:error=EAGAIN' -- \
-		0 "$asked${result}4"$'\n' ''
+	plans give_back_finds_nothing
+}
+
+# The read of the copy that a look made in the program's own pipe.
+case_reading_the_copy() {
+	plans reading_the_copy
+	# More blanks than a look holds: the copy of every look is read
+	# whole, never left behind the next.
+	{ repeat $((buffer + buffer / 2)) ' '; printf '3 4\n5 12\n'; } >"$tmp/in"
+	fault copy_not_ready_at_the_second_look full-pipe 'read({own},#2:error=EAGAIN' -- 0 "$asked${result}5"$'\n' ''
+	fault_left copy_not_ready_at_the_second_look full-pipe 'read({own},#2:error=EAGAIN' -- $'\n5 12\n'
+	fault copy_read_finds_nothing_at_the_second_look full-pipe 'read({own},#2:retval=0' -- \
+		1 "$stopped1" "$leg1$eio"$'\n'
+}
+
+# A pipe in packet mode whose splice is refused.
+case_packets_without_splice() {
+	plans packets_without_splice
+	# A packet that the look cut, and the reads would cut beyond it,
+	# can't be kept: a read error, never a wrong answer.  Only a buffer
+	# smaller than a packet (a page) has one.
+	((buffer < 4096)) || return 0
+	{ printf 3; repeat $((buffer + 10)) ' '; printf '4\n'; } >"$tmp/in"
+	printf '\0' >>"$tmp/in"
+	fault packet_longer_than_a_look packets 'splice(0,#1+:error=EINVAL' -- \
+		1 "$stopped1" "$leg1$read_error$reason_EMSGSIZE"$'\n'
+}
+
+# A stream socket whose peek offset can't be asked.
+case_peek_offset_unknown() {
+	plans peek_offset_unknown
 }
 
 # A packet that its writer puts into a pipe in packet mode while the
@@ -165,7 +212,8 @@ case_packet_during_a_give_back() {
 		same "packet_during_a_give_back ($(printf %q "$first")): standard output" "$3$4" "$tmp/out"
 	}
 	on_late_packet() {
-		"${helper[@]}" late-packet "$first" 500 "$second" bash -c '"$@" 2>/dev/null; exec cat' - \
+		"${helper[@]}" late-packet "$first" 500 "$second" bash -c \
+			'"$@" 2>/dev/null; exec timeout --kill-after=5 "$RUN_LIMIT" cat' - \
 			"$@" >"$tmp/out"
 	}
 	late $'6 8\n' $'5 12\n' "$asked${result}10"$'\n' $'\n5 12\n'
@@ -204,24 +252,11 @@ case_file_read_on_without_lseek() {
 
 # A file whose lseek fails keeps what was read in the buffer: the answer is
 # the same.  A pipe whose splice, or a socket whose read-out, is refused (a
-# filter, an emulator) is read out plainly and then a byte at a time, as
-# after a refused look: the next reader gets all but the byte that ended
-# the last number.
+# filter, an emulator) has the bytes used read out instead.
 case_refused_give_back() {
-	local refusal
 	printf '3 4 rest\n' >"$tmp/in"
 	fault lseek_ESPIPE file 'lseek(0,#1+:error=ESPIPE' -- 0 "$asked${result}5"$'\n' ''
-	printf '3 4\n5 12\n rest\n' >"$tmp/in"
-	for refusal in EINVAL ENOSYS EPERM; do
-		fault "splice_$refusal" full-pipe "splice(0,#1:error=$refusal" -- 0 "$asked${result}5"$'\n' ''
-		fault_left "splice_$refusal" full-pipe "splice(0,#1:error=$refusal" -- $'5 12\n rest\n'
-		fault "read_out_$refusal" socket "recvfrom(0,*, MSG_DONTWAIT,#1:error=$refusal" -- \
-			0 "$asked${result}5"$'\n' ''
-		fault_left "read_out_$refusal" socket "recvfrom(0,*, MSG_DONTWAIT,#1:error=$refusal" -- \
-			$'5 12\n rest\n'
-	done
-	# Refused at the second give-back, once leg 2 is read.
-	fault_left splice_EINVAL_at_the_result full-pipe 'splice(0,#2:error=EINVAL' -- $'\n5 12\n rest\n'
+	plans refused_give_back
 }
 
 # Where /dev/null can't be opened, the bytes used are spliced into the
@@ -239,7 +274,8 @@ case_without_dev_null() {
 	fault no_dev_null full-pipe "$null" -- 0 "$asked${result}5"$'\n' ''
 	fault_left no_dev_null full-pipe "$null" -- $'\n5 12\n rest\n'
 	on_packets() {
-		"${helper[@]}" packets $'3\n' $'4\n' $'6 8\n' -- bash -c '"$@" >/dev/null 2>&1; exec cat' - "$@" >"$tmp/rest"
+		"${helper[@]}" packets $'3\n' $'4\n' $'6 8\n' -- bash -c \
+			'"$@" >/dev/null 2>&1; exec timeout --kill-after=5 "$RUN_LIMIT" cat' - "$@" >"$tmp/rest"
 	}
 	injected on_packets "$null"
 	same "no_dev_null (packets): what is left" $'\n6 8\n' "$tmp/rest"
@@ -256,7 +292,9 @@ case_tee_finds_nothing() {
 	printf '3 4 rest\n' >"$tmp/in"
 	fault tee_returns_0 full-pipe 'tee(0,#1:retval=0' -- 0 "$asked${result}5"$'\n' ''
 	fault_left tee_returns_0 full-pipe 'tee(0,#1:retval=0' -- $' rest\n'
+	{ printf 3; repeat "$buffer" ' '; printf '4 rest\n'; } >"$tmp/in"
 	fault tee_returns_0_at_the_second_look full-pipe 'tee(0,#2:retval=0' -- 0 "$asked${result}5"$'\n' ''
+	fault_left tee_returns_0_at_the_second_look full-pipe 'tee(0,#2:retval=0' -- $' rest\n'
 	# At a look made while quoting, which does not wait: the quote ends
 	# with what has arrived.
 	{ repeat $((buffer - 2)) ' '; printf 'abcdef\n'; } >"$tmp/in"
@@ -338,7 +376,9 @@ case_refused_looks() {
 		fault "pipe2_$refusal" pipe "pipe2(#1:error=$refusal" -- 0 "$asked${result}5"$'\n' ''
 		fault_left "pipe2_$refusal" pipe "pipe2(#1:error=$refusal" -- $'rest\n'
 	done
+	{ printf 3; repeat "$buffer" ' '; printf '4 rest\n'; } >"$tmp/in"
 	fault_left tee_EINVAL_at_the_second_look full-pipe 'tee(0,#2:error=EINVAL' -- $'rest\n'
+	printf '3 4 rest\n' >"$tmp/in"
 	for refusal in EINVAL EOPNOTSUPP ENOTSOCK; do
 		fault "recvfrom_$refusal" socket "recvfrom(0,#1:error=$refusal" -- 0 "$asked${result}5"$'\n' ''
 	done

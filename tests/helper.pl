@@ -5,12 +5,11 @@
 # non-blocking descriptors, an output pipe with no reader, other terminals.
 # Most actions run COMMAND... on what they made and exit with its status
 # (128 plus the signal's number if a signal ended it); the few that run no
-# command say what they do below.  A failure of the helper itself exits
-# 99, and its message is added to the file that IPOTENUSA_HELPER_ERRORS
-# names, where lib.sh finds it: whatever a check then finds says nothing of
-# the program.
+# command say what they do below.  A failure of the helper itself, from
+# its start-up on, exits 99 through HelperFailure.pm, which lib.sh has perl
+# load first.
 #
-# usage: helper.pl ACTION ARGUMENT... [COMMAND...]
+# usage: perl -I TESTS -MHelperFailure helper.pl ACTION ARGUMENT... [COMMAND...]
 # A command is always run as a list, never by a shell, so that a path with
 # blanks or quotes in it stays one word.
 #
@@ -42,16 +41,6 @@ sub sockets {
 }
 
 my $action = shift // "";
-$SIG{__DIE__} = sub {
-	die @_ if $^S; # inside an eval, which takes it
-	print STDERR "helper.pl $action: $_[0]";
-	if (my $errors = $ENV{IPOTENUSA_HELPER_ERRORS}) {
-		if (open(my $log, ">>", $errors)) {
-			print $log "helper.pl $action: $_[0]";
-		}
-	}
-	exit 99;
-};
 
 sub slurp {
 	my ($file) = @_;

@@ -237,6 +237,22 @@ case_pty_out_of_range_on_one_line() {
 	ends 1
 }
 
+# More blank lines typed than the buffer holds, then both legs: each line is
+# a read of its own, and the buffer is reused for the next.
+case_pty_blanks_beyond_the_buffer() {
+	need_buffer_
+	local line i
+	line=$(repeat 1000 ' ')
+	start
+	expect "$first"
+	for ((i = 0; i < buffer / 1000 + 6; i++)); do
+		answer "$line"$'\n'
+	done
+	answer $'3 4\n'
+	expect "$p2$result"$'5'"$nl"
+	ends 0
+}
+
 # Ctrl-D sends the word without an Enter; the look for more of it, which
 # finds nothing, does not wait.
 case_pty_word_then_ctrl_d() {

@@ -3,9 +3,7 @@
 // a fault: its defining property h*h <= s < (h+1)*(h+1) around every power of
 // two and at both ends of the 64-bit range (edges), and the root of k*k and
 // of k*k - 1 for each k of a range (squares).  All squares from k = 0 to
-// 3037000499 are every sum that two 32-bit legs can make.  Above 2^53 the
-// floating first guess is often one off, on x87 in both directions, so the
-// check also counts its wrong guesses.
+// 3037000499 are every sum that two 32-bit legs can make.
 //
 // usage: isqrt_check edges
 //        isqrt_check squares FIRST LAST [THREADS]
@@ -75,7 +73,7 @@ void edges()
 	expect_root(u64{1} << 63, 3037000499);
 	expect_root(u64{3037000499} * 3037000499, 3037000499);
 	expect_root(u64{3037000499} * 3037000499 - 1, 3037000498);
-	// The top of the range, where the floating root rounds up to 2^32.
+	// The top of the range, where the first step starts from 2^32.
 	expect_root(UINT64_MAX, 0xFFFFFFFF);
 	expect_root(UINT64_MAX - 1, 0xFFFFFFFF);
 	expect_root(u64{0xFFFFFFFE} * 0xFFFFFFFF, 0xFFFFFFFE);
@@ -85,34 +83,19 @@ void edges()
 }
 
 std::mutex totals;
-u64 guesses_low = 0, guesses_high = 0;
-
-void count_guess(u64 s, u64 root, u64 &low, u64 &high)
-{
-	const u64 g = ipotenusa::isqrt_guess(s);
-	low += g < root;
-	high += g > root;
-}
 
 void check_squares(u64 from, u64 to)
 {
 	unsigned bad = 0;
-	u64 low = 0, high = 0;
 	for (u64 k = from; k < to; ++k) {
 		const u64 s = k * k;
-		count_guess(s, k, low, high);
-		if (k > 0)
-			count_guess(s - 1, k - 1, low, high);
 		if (ipotenusa::isqrt(s) != k || (k > 0 && ipotenusa::isqrt(s - 1) != k - 1)) {
 			if (bad++ < 5)
 				std::printf("wrong root near %llu squared\n", static_cast<unsigned long long>(k));
 		}
 	}
-	// Not 64-bit atomics: 32-bit PowerPC has them only in libatomic.
 	const std::lock_guard<std::mutex> lock(totals);
 	failures += bad;
-	guesses_low += low;
-	guesses_high += high;
 }
 
 void squares(u64 first, u64 last, unsigned threads)
@@ -135,9 +118,6 @@ void squares(u64 first, u64 last, unsigned threads)
 	std::printf("squares of %llu to %llu on %u threads in %.1f s: %u wrong\n",
 	            static_cast<unsigned long long>(first), static_cast<unsigned long long>(last),
 	            threads, took.count(), failures);
-	std::printf("first guess of the root too low %llu times, too high %llu times\n",
-	            static_cast<unsigned long long>(guesses_low),
-	            static_cast<unsigned long long>(guesses_high));
 }
 
 } // namespace

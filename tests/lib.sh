@@ -40,7 +40,9 @@ if grep -q '^case_[a-z0-9_]*()' "$0"; then
 	case=${1-}
 	shift
 fi
-helper=(perl "$tests_dir/helper.pl")
+# The helper, after the module that makes any failure of it, at its
+# start-up too, a set-up failure.
+helper=(perl -I "$tests_dir" -MHelperFailure "$tests_dir/helper.pl")
 # A helper that can't start (a syntax error, a missing module) would make
 # every check after it fail: it is tried once, loading all it may load.
 helper_started=$("${helper[@]}" ready 2>&1)
@@ -70,6 +72,10 @@ target=("$@")
 emulator=("${target[@]:0:$#-1}")
 run_limit=20
 limited=(timeout --verbose --kill-after=5 "$run_limit")
+# The next reader of what a run leaves, in the code that a test gives
+# bash -c, has the same limit: `exec timeout --kill-after=5 "$RUN_LIMIT"
+# cat`.
+export RUN_LIMIT=$run_limit
 # shellcheck disable=SC2034 # for the scripts that source this
 limited_in_terminal=(timeout --foreground --verbose --kill-after=5 "$run_limit")
 program=("${limited[@]}" "${target[@]}")
@@ -244,6 +250,20 @@ asked=$title$p1$p2
 # shellcheck disable=SC2034 # for the scripts that source this
 stopped1=$title$p1$'\n' stopped2=$asked$'\n'
 
+# expand VARIABLE FIELD WHERE: FIELD of a table, in the escapes of printf's
+# %b, with each {NAME} standing for the text NAME of tests/texts (or
+# asked, stopped1, stopped2), into VARIABLE; WHERE names the row.
+expand() {
+	local value text
+	printf -v value '%b' "$2"
+	while [[ $value =~ \{([a-z0-9_A-Z]+)\} ]]; do
+		text=${BASH_REMATCH[1]}
+		[[ -v $text ]] || framework_failure_ "$3: no text {$text} in tests/texts"
+		value=${value//"{$text}"/${!text}}
+	done
+	printf -v "$1" '%s' "$value"
+}
+
 # repeat N CHAR: N copies of one character.
 repeat() {
 	head -c "$1" /dev/zero | tr '\0' "$2"
@@ -346,8 +366,9 @@ check() {
 # standard input, which is of KIND: file; pipe, written while COMMAND reads;
 # full-pipe, which holds all of them before COMMAND starts (as bash gives a
 # here-string), so that what has arrived does not depend on timing; fifo;
-# or socket, a stream socket whose other end shuts down once it has written
-# them, most of them before COMMAND starts.
+# socket, a stream socket whose other end shuts down once it has written
+# them, most of them before COMMAND starts; or packets, a pipe in packet
+# mode that holds as one packet each part of FILE that a NUL byte ends.
 feed() {
 	local kind=$1 file=$2 status
 	shift 2
@@ -355,6 +376,11 @@ feed() {
 	file) "$@" <"$file" ;;
 	pipe) cat "$file" | "$@" ;;
 	full-pipe | socket) "${helper[@]}" "$kind" "$file" "$@" ;;
+	packets)
+		local parts
+		readarray -d '' -t parts <"$file"
+		"${helper[@]}" packets "${parts[@]}" -- "$@"
+		;;
 	fifo)
 		rm -f "$tmp/fifo"
 		mkfifo "$tmp/fifo" || framework_failure_ mkfifo
@@ -404,7 +430,8 @@ now_ms() {
 # next reader of the same standard input must get EXPECTED.
 left() {
 	printf '%s' "$3" >"$tmp/in"
-	feed "$2" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec cat' - "${program[@]}" >"$tmp/rest"
+	feed "$2" "$tmp/in" bash -c '"$@" >/dev/null 2>&1; exec timeout --kill-after=5 "$RUN_LIMIT" cat' \
+		- "${program[@]}" >"$tmp/rest"
 	same "$1 ($2): what is left" "$4" "$tmp/rest"
 }
 

@@ -32,7 +32,7 @@ case_stack_16_kib() {
 case_many_looks_few_descriptors() {
 	native_only_ "a limit on descriptors"
 	{ repeat $((3 * buffer)) ' '; printf '300 400 rest\n'; } >"$tmp/in"
-	feed full-pipe "$tmp/in" "${limited[@]}" bash -c '(ulimit -n 8 && exec "$@") >"$0" 2>&1; exec cat' \
+	feed full-pipe "$tmp/in" "${limited[@]}" bash -c '(ulimit -n 8 && exec "$@") >"$0" 2>&1; exec timeout --kill-after=5 "$RUN_LIMIT" cat' \
 		"$tmp/out" "${target[@]}" >"$tmp/rest"
 	same many_looks_few_descriptors "$asked${result}500"$'\n' "$tmp/out"
 	same "many_looks_few_descriptors: what is left" $' rest\n' "$tmp/rest"

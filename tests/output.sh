@@ -31,7 +31,7 @@ at_size_limit() { # at_size_limit NAME KIND SIGNAL ROOM INPUT REST
 	# The limit is the program's alone, so that the rest can be longer.
 	feed "$kind" "$tmp/in" bash -c \
 		'(ulimit -f 64 && { [[ $1 == default ]] || trap "" XFSZ; } && shift && exec "$@") \
-			>>"$0" 2>"$0.err"; echo $? >"$0.status"; exec cat' \
+			>>"$0" 2>"$0.err"; echo $? >"$0.status"; exec timeout --kill-after=5 "$RUN_LIMIT" cat' \
 		"$tmp/out" "$signal" "${program[@]}" >"$tmp/rest" 2>/dev/null
 	name="$name ($kind, SIGXFSZ $signal)"
 	same "$name: what is left" "$2" "$tmp/rest"
@@ -67,7 +67,7 @@ case_closed_pipe() {
 	local signal
 	for signal in default ignored; do
 		printf '3 4 rest\n' >"$tmp/in"
-		feed pipe "$tmp/in" bash -c '"$@"; exec cat' - \
+		feed pipe "$tmp/in" bash -c '"$@"; exec timeout --kill-after=5 "$RUN_LIMIT" cat' - \
 			"${helper[@]}" closed-output "$signal" "${program[@]}" >"$tmp/rest"
 		same "closed_output_pipe (SIGPIPE $signal): what is left" $'3 4 rest\n' "$tmp/rest"
 	done
@@ -99,7 +99,7 @@ case_reader_gone_between_legs() {
 				exec <&-
 				touch "$tmp/gone"
 			}
-			cat >"$tmp/rest"
+			"${limited[@]}" cat >"$tmp/rest"
 		}
 		local status=$'141\n'
 		[[ $signal == ignored ]] && status=$'1\n'

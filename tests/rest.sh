@@ -102,7 +102,7 @@ case_few_descriptors() {
 		printf '%s' "$4" >"$tmp/in"
 		feed "$2" "$tmp/in" "${limited[@]}" bash -c 'out=$1 runs=$2; shift 2
 			(for fd in /proc/$BASHPID/fd/*; do fd=${fd##*/}; ((fd > 2)) && eval "exec $fd>&-"; done
-			 ulimit -n "$0" && "$@" && { ((runs == 1)) || "$@"; }) >"$out" 2>&1; exec cat' \
+			 ulimit -n "$0" && "$@" && { ((runs == 1)) || "$@"; }) >"$out" 2>&1; exec timeout --kill-after=5 "$RUN_LIMIT" cat' \
 			"$1" "$tmp/out" "$3" "${target[@]}" >"$tmp/rest"
 	}
 	local limit kind
@@ -142,9 +142,12 @@ case_peek_offset() {
 		skip_ "qemu-hppa can't pass SO_PEEK_OFF: the program can't ask the offset, and a look starts there"
 	for offset in 0 4 100; do
 		printf '3 4\n5 12\n rest\n' >"$tmp/in"
-		"${helper[@]}" socket --peek-offset "$offset" "$tmp/in" bash -c \
-			'helper=$1; shift; "$@" && perl "$helper" peek-offset >"$0" && "$@" && exec cat' \
-			"$tmp/offset" "$tests_dir/helper.pl" "${program[@]}" >"$tmp/out" 2>/dev/null
+		"${helper[@]}" socket --peek-offset "$offset" "$tmp/in" bash -c '
+			helper=("${@:2:$1}")
+			shift $(($1 + 1))
+			"$@" && "${helper[@]}" peek-offset >"$0" && "$@" &&
+				exec timeout --kill-after=5 "$RUN_LIMIT" cat' \
+			"$tmp/offset" "${#helper[@]}" "${helper[@]}" "${program[@]}" >"$tmp/out" 2>/dev/null
 		(($? != 99)) || framework_failure_ "a socket with a peek offset"
 		same "peek_offset_$offset" "$asked${result}5"$'\n'"$asked${result}13"$'\n'' rest'$'\n' "$tmp/out"
 		same "peek_offset_$offset: the offset after the first run" \
@@ -195,7 +198,8 @@ case_packets() {
 	packets() {
 		local name=$1 output=$2 rest=$3
 		shift 3
-		"${helper[@]}" packets "$@" -- bash -c '"$@" 2>"$0"; echo $? >"$0.status"; exec cat' \
+		"${helper[@]}" packets "$@" -- bash -c \
+			'"$@" 2>"$0"; echo $? >"$0.status"; exec timeout --kill-after=5 "$RUN_LIMIT" cat' \
 			"$tmp/err" "${program[@]}" >"$tmp/out"
 		same "packets_$name" "$output$rest" "$tmp/out"
 		same "packets_$name: standard error" '' "$tmp/err"
@@ -235,7 +239,8 @@ case_file_read_on() {
 # of the last one are held, and the next reader gets the datagrams after
 # it.
 case_empty_datagram() {
-	"${helper[@]}" datagrams '3,' '' x -- bash -c '"$@" 2>"$0"; exec dd bs=64 count=1 status=none' \
+	"${helper[@]}" datagrams '3,' '' x -- bash -c \
+		'"$@" 2>"$0"; exec timeout --kill-after=5 "$RUN_LIMIT" dd bs=64 count=1 status=none' \
 		"$tmp/err" "${program[@]}" >"$tmp/out"
 	same "empty_datagram: standard output and what is left" "$stopped2"x "$tmp/out"
 	same "empty_datagram: standard error" "$leg2$nan\",\""$'\n' "$tmp/err"
@@ -262,7 +267,7 @@ case_files_read_once() {
 		read -r a b _ <"$file"
 		{
 			returns "${program[@]}" >"$tmp/out" 2>"$tmp/err"
-			cat >"$tmp/rest"
+			"${limited[@]}" cat >"$tmp/rest"
 		} <"$file"
 		check "$file" 0 "$asked$result$(isqrt $((a * a + b * b)))"$'\n' ''
 		same "$file: what is left" '' "$tmp/rest"
@@ -280,7 +285,7 @@ case_block_device() {
 		skip_ "no loop device can be made here: $(cat "$tmp/why")"
 	trap 'losetup -d "$device"; cleanup_' EXIT
 	{ printf ' rest\n'; head -c $((4096 - 9)) /dev/zero; } >"$tmp/expected.rest"
-	{ "${program[@]}" >"$tmp/out" 2>/dev/null; cat >"$tmp/rest"; } <"$device"
+	{ "${program[@]}" >"$tmp/out" 2>/dev/null; "${limited[@]}" cat >"$tmp/rest"; } <"$device"
 	same block_device "$asked${result}5"$'\n' "$tmp/out"
 	same_files "block_device: what is left" "$tmp/expected.rest" "$tmp/rest"
 }

@@ -22,21 +22,9 @@ done <"$table"
 [[ -n $row ]] || framework_failure_ "no case named $name in $table"
 
 readarray -d $'\t' -t field < <(printf '%s' "$row")
-# expand VARIABLE FIELD: FIELD, in the escapes of printf's %b, with each
-# {NAME} standing for the text NAME of tests/texts, into VARIABLE.
-expand() {
-	local value text
-	printf -v value '%b' "$2"
-	while [[ $value =~ \{([a-z0-9_]+)\} ]]; do
-		text=${BASH_REMATCH[1]}
-		[[ -v $text ]] || framework_failure_ "$table: $name: no text {$text} in tests/texts"
-		value=${value//"{$text}"/${!text}}
-	done
-	printf -v "$1" '%s' "$value"
-}
 printf '%b' "${field[1]-}" >"$tmp/in"
-expand stdout "${field[2]-}"
-expand stderr "${field[4]-}"
+expand stdout "${field[2]-}" "$table: $name"
+expand stderr "${field[4]-}" "$table: $name"
 run "$tmp/in"
 check "$name" "${field[3]-}" "$stdout" "$stderr"
 finish
