@@ -26,6 +26,12 @@ set(CPACK_PACKAGE_FILE_NAME
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
+# CMake 3.25's own package_source target hands the build folder's path to
+# the shell unquoted, so an apostrophe in it breaks the command.  Under
+# another name than CPackSourceConfig.cmake, the source package's
+# configuration makes CMake add no such target, and the one at the end of
+# this file runs cpack on it.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourcePackage.cmake)
 
 # The Debian name of the architecture the program is built for, which
 # dpkg-architecture gives for the compiler's GNU triple; when cross
@@ -178,3 +184,7 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/stage.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/finish.cmake)
 
 include(CPack)
+add_custom_target(package_source
+  COMMAND ${CMAKE_CPACK_COMMAND} --config "${CPACK_SOURCE_OUTPUT_CONFIG_FILE}"
+  WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
+  VERBATIM)

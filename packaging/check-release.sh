@@ -11,8 +11,10 @@
 # distcheck     the release tarball: the tracked files and MANIFEST, built and
 #               tested outside git, read-only, offline; an in-source build of
 #               it packs the same files
-# install       install and uninstall: a plain install into a prefix, --prefix,
-#               a relative DESTDIR, folders that were there, umask 077
+# install       install and uninstall from a folder with an accent, an
+#               apostrophe and a blank: --prefix, relative ones, DESTDIRs,
+#               folders that were there, umask 077, a private /usr/local;
+#               package_source there
 # debian        the tarball built by dpkg-buildpackage: blhc, lintian, and a
 #               configure inside the sources that leaves debian/ alone
 # rpm           the tarball built by rpmbuild -tb, with its tests
@@ -185,41 +187,83 @@ check_distcheck() {
 	echo "an in-source build of the tarball packs the tarball's files again"
 }
 
+# The installs of check_install, and the uninstall after each: every file
+# the install put in place is gone, every folder stays, a file of others in
+# the same folder stays, and a folder the install made has mode 0755 under
+# umask 077.  They run from a clone in a folder whose path holds an
+# accented letter, an apostrophe and a blank.
 check_install() {
-	local build=$work/install-build prefix=$work/installs/prefix before
-	quietly cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX="$prefix" &&
+	local root=$work/"università/it's a dir" clone build before
+	clone=$root/ipotenusa build=$root/ipotenusa/build
+	mkdir -p "$root/città" || setup_failed "mkdir"
+	git_ clone --quiet "$source_dir" "$clone" &&
+		quietly cmake -S "$clone" -B "$build" -G Ninja -DBUILD_TESTING=OFF \
+			-DCMAKE_INSTALL_PREFIX="$root/installs/prefix" &&
 		quietly cmake --build "$build" || setup_failed "the build to install"
-	# installed_then_gone NAME INSTALL...: the install leaves the program
-	# in place, and the uninstall removes every file and leaves every
-	# folder, those that were there before too.
+	mkdir -p "$root/installs/prefix/bin" "$root/installs/prefix/share/doc" || setup_failed "mkdir"
+	before=$(cd "$root" && find . -mindepth 1 -type d | sort)
+	# installed_then_gone NAME WHERE INSTALL...: INSTALL, run in $root,
+	# puts the program under WHERE, and the uninstall, run from /, removes
+	# what it put in place.
 	installed_then_gone() {
-		local name=$1 left
-		shift
-		(cd "$work/installs" && umask 077 && quietly "$@") || fail "$name: the install failed"
-		left=$(cd "$work/installs" && find . -type f)
-		[[ -n $left ]] || fail "$name: nothing was installed"
-		modes=$(cd "$work/installs" && find . -mindepth 1 -type d | sort | comm -13 <(echo "$before") - |
-			xargs -r stat -c %a | sort -u)
+		local name=$1 where=$2 modes left
+		shift 2
+		(cd "$root" && umask 077 && quietly "$@") || fail "$name: the install failed"
+		[[ -x $where/bin/ipotenusa ]] || fail "$name: no program in $where/bin"
+		echo "a file of others" >"$where/bin/others"
+		modes=$(cd "$root" && find . -mindepth 1 -type d | sort | comm -13 <(echo "$before") - |
+			xargs -r -d '\n' stat -c %a | sort -u)
 		[[ -z $modes || $modes == 755 ]] || fail "$name: folders made under umask 077 have modes $modes"
 		(cd / && quietly cmake --build "$build" --target uninstall) || fail "$name: the uninstall failed"
-		left=$(cd "$work/installs" && find . -type f)
+		left=$(find "$where" -type f ! -path "$where/bin/others")
 		[[ -z $left ]] || fail "$name: left behind by the uninstall: $left"
-		echo "$name: installed $(grep -c "" "$build/install_manifest.txt") files, uninstalled them all, every folder left"
+		[[ -f $where/bin/others ]] || fail "$name: the uninstall removed a file of others"
+		rm "$where/bin/others"
+		echo "$name: installed and uninstalled, a file of others and every folder left"
 	}
-	mkdir -p "$prefix/bin" "$prefix/share/doc" || setup_failed "mkdir"
-	before=$(cd "$work/installs" && find . -mindepth 1 -type d | sort)
-	installed_then_gone "a plain install into the configured prefix" cmake --install "$build"
-	installed_then_gone "an install with --prefix" cmake --install "$build" --prefix "$work/installs/other"
-	installed_then_gone "an install under a relative DESTDIR" env DESTDIR=stage cmake --install "$build"
-	installed_then_gone "an install under an absolute DESTDIR" env DESTDIR="$work/installs/root" cmake --install "$build"
-	diff <(echo "$before") <(cd "$work/installs" && find . -mindepth 1 -type d | sort | grep -Fxf <(echo "$before")) ||
+	installed_then_gone "a plain install into the configured prefix" "$root/installs/prefix" \
+		cmake --install "$build"
+	installed_then_gone "--prefix with an accent and a blank" "$root/città/pre fix" \
+		cmake --install "$build" --prefix "$root/città/pre fix"
+	installed_then_gone "a relative --prefix with a ;" "$root/a;b" cmake --install "$build" --prefix 'a;b'
+	installed_then_gone "a relative --prefix with a blank" "$root/rel prefix" \
+		cmake --install "$build" --prefix 'rel prefix'
+	installed_then_gone "a relative DESTDIR" "$root/stage$root/installs/prefix" \
+		env DESTDIR=stage cmake --install "$build"
+	installed_then_gone "an absolute DESTDIR" "$root/città/usr/local" \
+		env DESTDIR="$root/città" cmake --install "$build" --prefix /usr/local
+	diff <(echo "$before") <(cd "$root" && find . -mindepth 1 -type d | sort | grep -Fxf <(echo "$before")) ||
 		fail "a folder that was there before the installs is gone"
-	# cpack installs too, into the build folder: the manifest stays that
-	# of the last real install.
-	(cd "$work/installs" && quietly cmake --install "$build") && (cd "$build" && quietly cpack -G TGZ) &&
+	# cpack installs too, into the build folder: the record stays that of
+	# the last real install.
+	(cd "$root" && quietly cmake --install "$build") && (cd "$build" && quietly cpack -G TGZ) &&
 		(cd / && quietly cmake --build "$build" --target uninstall) || fail "an install, cpack and the uninstall"
-	[[ -z $(find "$prefix" -type f) ]] || fail "after cpack, the uninstall left the install's files"
+	[[ -z $(find "$root/installs/prefix" -type f) ]] || fail "after cpack, the uninstall left the install's files"
 	echo "cpack between the install and the uninstall changes nothing"
+	(cd / && quietly cmake --build "$build" --target uninstall) || fail "a second uninstall failed"
+	echo "a second uninstall removes nothing, and succeeds"
+	# Same-named files of another install in /usr/local, a private one
+	# where a mount namespace can be made: a DESTDIR install and its
+	# uninstall leave them alone.
+	if unshare --mount true 2>/dev/null; then
+		unshare --mount bash -c '
+			build=$1 root=$2
+			mount -t tmpfs none /usr/local && mkdir -p /usr/local/bin &&
+				echo theirs >/usr/local/bin/ipotenusa || exit 99
+			(cd "$root" && DESTDIR="$root/città" cmake --install "$build" --prefix /usr/local >/dev/null) &&
+				(cd / && cmake --build "$build" --target uninstall >/dev/null) || exit 1
+			[[ $(cat /usr/local/bin/ipotenusa) == theirs && -z $(find "$root/città/usr" -type f) ]]' \
+			- "$build" "$root"
+		case $? in
+		0) echo "a DESTDIR install and its uninstall leave /usr/local alone" ;;
+		99) setup_failed "no private /usr/local" ;;
+		*) fail "a DESTDIR install and its uninstall touched /usr/local" ;;
+		esac
+	fi
+	# The release tarball from the same folder.
+	(cd "$build" && quietly cmake --build . --target package_source) &&
+		[[ -f $build/ipotenusa-$version.tar.gz ]] || fail "package_source in $build"
+	echo "package_source makes the tarball there"
 }
 
 check_debian() {
