@@ -31,7 +31,9 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
 # another name than CPackSourceConfig.cmake, the source package's
 # configuration makes CMake add no such target, and the one at the end of
 # this file runs cpack on it.
+# One that an earlier configure left would still reserve the name.
 set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourcePackage.cmake)
+file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)
 
 # The Debian name of the architecture the program is built for, which
 # dpkg-architecture gives for the compiler's GNU triple; when cross

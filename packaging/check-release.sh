@@ -18,7 +18,8 @@
 # debian        the tarball built by dpkg-buildpackage: blhc, lintian, and a
 #               configure inside the sources that leaves debian/ alone
 # rpm           the tarball built by rpmbuild -tb, with its tests
-# flags         a packager's CXXFLAGS without a build type stand alone
+# flags         a packager's CXXFLAGS without a build type stand alone, and
+#               the dynamic build needs the C library alone
 # reproducible  two builds of the commit, at umasks 022 and 077 and in two
 #               time zones, give the same packages
 # all           every check above, in that order
@@ -95,7 +96,7 @@ check_packages() {
 		preset=${target%%:*} arch=${target#*:}
 		if [[ ! -x build/$preset/ipotenusa ]]; then
 			quietly cmake --preset "$preset" && quietly cmake --build --preset "$preset" ||
-				fail "$preset: the program can't be built (its compiler is in .ci/run's table)"
+				fail "$preset: the program can't be built (packaging/targets names the package of its compiler)"
 		fi
 		(cd "build/$preset" && quietly cpack -G DEB && quietly cpack -G TGZ) || fail "$preset: cpack failed"
 		found=(build/"$preset"/ipotenusa_*_"$arch".deb)
@@ -141,13 +142,16 @@ check_packages() {
 	echo "the ${#debs[@]} packages are lintian clean"
 	[[ $names == "${#targets[@]}" ]] || fail "${#targets[@]} targets, but $names tarball names"
 	dpkg-deb --info build/default/ipotenusa_*_amd64.deb
-	# A cross build without an emulator: the program, no tests.
+	# A cross build without an emulator: the program, and one test that
+	# is skipped and says that the tests are left out.
 	local bare=$work/no-emulator
 	cmake --preset powerpc -B "$bare" -DIPOTENUSA_EMULATOR= >"$bare.log" 2>&1 || fail "$(cat "$bare.log")"
 	grep -q 'the tests are left out' "$bare.log" || fail "no word that the tests are left out"
 	quietly cmake --build "$bare" || fail "the powerpc build without an emulator failed"
-	[[ $(ctest --test-dir "$bare" -N | tail -1) == 'Total Tests: 0' ]] || fail "tests without an emulator"
-	echo "a powerpc build without an emulator: $(file -b "$bare/ipotenusa" | cut -d, -f1-2), no tests"
+	ctest --test-dir "$bare" >"$bare.log" 2>&1 || fail "$(cat "$bare.log")"
+	grep -q '^skipped tests.left_out: .*the tests are left out$' "$bare.log" &&
+		[[ $(ctest --test-dir "$bare" -N | tail -1) == 'Total Tests: 1' ]] || fail "$(cat "$bare.log")"
+	echo "a powerpc build without an emulator: $(file -b "$bare/ipotenusa" | cut -d, -f1-2), the tests left out"
 }
 
 check_distcheck() {
@@ -323,6 +327,13 @@ check_debian() {
 
 check_rpm() {
 	need rpmbuild rpm
+	need rpmlint rpmlint
+	# Debian's rpmlint asks for the BuildRoot tag, which rpm has ignored
+	# since 4.6.
+	local lint
+	lint=$(rpmlint packaging/ipotenusa.spec 2>&1 | grep -E '^[^ ]+: [EW]: ' | grep -v ': W: no-buildroot-tag$')
+	[[ -z $lint ]] || fail "rpmlint: $lint"
+	echo "rpmlint: the RPM build file is clean"
 	tarball
 	local rpms=$work/rpms rpm
 	rpmbuild --nodeps --define "_topdir $rpms" -tb "$tarball" >"$work/rpm.log" 2>&1 || fail "$(cat "$work/rpm.log")"
@@ -332,12 +343,19 @@ check_rpm() {
 	done
 }
 
+# A packager's build: dynamic, with the packager's CXXFLAGS and no build
+# type.  It needs the C library alone, so that a new include can't bring
+# libm, libstdc++ or libgcc_s in unseen.
 check_flags() {
-	local flags=$work/flags compile
-	CXXFLAGS='-O2 -g' quietly cmake -S . -B "$flags" -G Ninja -DBUILD_TESTING=OFF || setup_failed "configure"
+	local flags=$work/flags compile needed
+	CXXFLAGS='-O2 -g' quietly cmake -S . -B "$flags" -G Ninja -DBUILD_TESTING=OFF -DIPOTENUSA_STATIC=OFF &&
+		quietly cmake --build "$flags" || setup_failed "the build with a packager's flags"
 	compile=$(ninja -C "$flags" -t commands ipotenusa | grep -m1 'src/input.cpp')
 	[[ $compile == *' -O2 -g '* && $compile != *-O3* ]] || fail "$compile"
 	echo "compiled with -O2 -g, and no other optimisation"
+	needed=$(readelf -d "$flags/ipotenusa" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' ')
+	[[ $needed == 'libc.so.6 ' ]] || fail "the dynamic build needs: $needed"
+	echo "the dynamic build needs libc.so.6 alone"
 }
 
 check_reproducible() {

@@ -6,7 +6,7 @@
 
 set(source ${CPACK_IPOTENUSA_SOURCE_DIR})
 if(EXISTS ${source}/MANIFEST)
-  file(STRINGS ${source}/MANIFEST files)
+  file(STRINGS ${source}/MANIFEST files ENCODING UTF-8)
   list(REMOVE_ITEM files MANIFEST)
 else()
   execute_process(COMMAND git -c safe.directory=${source} -c core.quotepath=off

@@ -1,0 +1,88 @@
+# SPDX-License-Identifier: ISC
+# The presets, the table of targets and the cross toolchain files are kept
+# in step: every preset that CI is to run has a line in packaging/targets
+# (the exhaustive one, which CI runs on its own, has none), every line
+# names a preset, every configure preset has its build, test and workflow
+# presets, every toolchain file serves a preset, and every cross preset
+# has its row in HACKING.md's table of cross builds.  A preset that no
+# line names is never built by CI.
+#
+# usage: cmake -DSOURCE=FOLDER -P targets.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+file(READ ${SOURCE}/CMakePresets.json presets)
+file(STRINGS ${SOURCE}/packaging/targets lines ENCODING UTF-8 REGEX "^[^#]")
+file(STRINGS ${SOURCE}/HACKING.md rows ENCODING UTF-8 REGEX "^\\| `[a-z0-9-]+` \\| ")
+set(on_its_own exhaustive)
+
+set(table "")
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^[^ \t]+" name "${line}")
+  list(APPEND table ${name})
+endforeach()
+
+function(names kind variable)
+  string(JSON count LENGTH "${presets}" ${kind})
+  math(EXPR last "${count} - 1")
+  set(found "")
+  foreach(i RANGE ${last})
+    string(JSON hidden ERROR_VARIABLE none GET "${presets}" ${kind} ${i} hidden)
+    if(NOT hidden STREQUAL "ON")
+      string(JSON name GET "${presets}" ${kind} ${i} name)
+      list(APPEND found ${name})
+    endif()
+  endforeach()
+  set(${variable} ${found} PARENT_SCOPE)
+endfunction()
+names(configurePresets configure)
+names(buildPresets build)
+names(testPresets test)
+names(workflowPresets workflow)
+
+set(toolchains "")
+string(JSON count LENGTH "${presets}" configurePresets)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON file ERROR_VARIABLE none GET "${presets}" configurePresets ${i} toolchainFile)
+  if(NOT none)
+    string(JSON name GET "${presets}" configurePresets ${i} name)
+    string(REPLACE "\${sourceDir}" "${SOURCE}" file "${file}")
+    get_filename_component(file "${file}" NAME)
+    list(APPEND toolchains ${file})
+    if(NOT EXISTS ${SOURCE}/cmake/${file})
+      message(SEND_ERROR "preset ${name}: its toolchain file cmake/${file} does not exist")
+    endif()
+    set(in_hacking FALSE)
+    foreach(row IN LISTS rows)
+      if(row MATCHES "^\\| `${name}` \\| ")
+        set(in_hacking TRUE)
+      endif()
+    endforeach()
+    if(NOT in_hacking)
+      message(SEND_ERROR "preset ${name}: no row in HACKING.md's table of cross builds")
+    endif()
+  endif()
+endforeach()
+
+foreach(name IN LISTS configure)
+  if(NOT name IN_LIST table AND NOT name IN_LIST on_its_own)
+    message(SEND_ERROR "preset ${name}: no line in packaging/targets, so CI never runs it")
+  endif()
+  foreach(kind IN ITEMS build test workflow)
+    if(NOT name IN_LIST ${kind})
+      message(SEND_ERROR "preset ${name}: no ${kind} preset of that name")
+    endif()
+  endforeach()
+endforeach()
+foreach(name IN LISTS table)
+  if(NOT name IN_LIST configure)
+    message(SEND_ERROR "packaging/targets: ${name} is no preset")
+  endif()
+endforeach()
+file(GLOB files RELATIVE ${SOURCE}/cmake ${SOURCE}/cmake/*-linux-*.cmake)
+foreach(file IN LISTS files)
+  if(NOT file IN_LIST toolchains)
+    message(SEND_ERROR "cmake/${file}: no preset uses this toolchain file")
+  endif()
+endforeach()
