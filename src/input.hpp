@@ -39,11 +39,13 @@ std::uint64_t skip(const char *set);
 // never waits, and where bytes are taken one at a time it takes none.
 int arrived(std::size_t i);
 
-// Gives up the bytes before the position, where the kind of input can.
-// Returns 0, or the errno of the call that failed to take them: a splice,
-// a recv, or the read of the copy that a splice made into the program's own
-// pipe, whose bytes have left the input all the same.  Bytes that no call
-// took stay in the input, and every later call returns the same errno.
+// Brings standard input to the position, where its kind allows: a file's
+// offset goes back over what was read ahead, and the bytes used are taken
+// out of a pipe or a socket (by splice or recv, or by read where those are
+// refused).  Returns 0, or the errno of the call that failed; bytes that no
+// call took stay in the input (but for those of a copy, made in the
+// program's own pipe where there is no null device, whose read failed), and
+// every later call returns the same errno.
 int give_back();
 // The errno of the read, or of the give-back before a look, that failed,
 // or 0.
