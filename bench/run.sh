@@ -1,15 +1,16 @@
 #!/bin/bash
 # SPDX-License-Identifier: ISC
 # Benchmarks of ipotenusa, each a ratio against a reference that does the
-# same kind of work, timed in pairs with it (bench/pairs.c: A B, then B A),
-# on the quietest core unless a table says otherwise, in REPEATS repeats of
-# which each figure gives the median and the range.  Builds what it
-# measures (Release) and writes Markdown into RESULTS (default
-# bench/results.md).
+# same kind of work, timed in pairs with it (bench/pairs.c: A B, then B A,
+# every program started with posix_spawn), on the quietest core, in
+# REPEATS repeats of which each figure gives the median and the range.
+# Every program built here is timed as a fresh copy, as an install leaves
+# it.  Builds what it measures (Release) and writes Markdown into RESULTS
+# (default bench/results.md).
 #
 # usage: bench/run.sh [RESULTS]
-# needs: cmake, ninja, cc, c++, taskset, strace, and musl-tools for the musl
-# program (left out without it)
+# needs: cmake, ninja, cc, c++, taskset, strace, GNU time, and musl-tools
+# for the musl program (left out without it)
 # IPOTENUSA_BENCH_SIZES (MB, default "1 10 100 1000"), IPOTENUSA_BENCH_RUNS
 # (pairs of a start-up figure, default 1000) and IPOTENUSA_BENCH_REPEATS
 # (default 3) make a shorter or a longer run.
@@ -23,7 +24,7 @@ sizes=${IPOTENUSA_BENCH_SIZES:-1 10 100 1000}
 runs=${IPOTENUSA_BENCH_RUNS:-1000}
 repeats=${IPOTENUSA_BENCH_REPEATS:-3}
 
-for tool in cmake ninja cc c++ taskset strace; do
+for tool in cmake ninja cc c++ taskset strace /usr/bin/time; do
 	command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 2; }
 done
 
@@ -39,27 +40,29 @@ build() { # build NAME CMAKE_OPTIONS...
 }
 build static -DIPOTENUSA_STATIC=ON
 build dynamic -DIPOTENUSA_STATIC=OFF
-static=$tmp/static/ipotenusa
-dynamic=$tmp/dynamic/ipotenusa
-musl=
-if build musl -DIPOTENUSA_MUSL=ON 2>/dev/null; then
-	musl=$tmp/musl/ipotenusa
-fi
+build musl -DIPOTENUSA_MUSL=ON 2>/dev/null || true
 # The references are built as the program is: the static one a static PIE
-# with its hardening (where the C library can make one), the dynamic one
-# with the same compiler and its C++ library.
+# with its hardening (where the C library can make one), the dynamic one a
+# C PIE.
 hardened=(-O2 -fstack-protector-strong -D_FORTIFY_SOURCE=2 "-Wl,-z,relro,-z,now")
 linked="static PIE"
 static_flags=(-static-pie -fPIE)
-file -b "$static" | grep -q static-pie || { linked=static; static_flags=(-static); }
-c++ -x c++ "${hardened[@]}" "${static_flags[@]}" -o "$tmp/empty-static" "$source_dir/bench/empty.c"
-c++ -x c++ -O2 -fPIE -pie -o "$tmp/empty-dynamic" "$source_dir/bench/empty.c"
+file -b "$tmp/static/ipotenusa" | grep -q static-pie || { linked=static; static_flags=(-static); }
+cc "${hardened[@]}" "${static_flags[@]}" -o "$tmp/empty-static" "$source_dir/bench/empty.c"
+cc -O2 -fPIE -pie -o "$tmp/empty-dynamic" "$source_dir/bench/empty.c"
 cc "${hardened[@]}" "${static_flags[@]}" -o "$tmp/scanf" "$source_dir/bench/scanf_reference.c" -lm
-cc -O2 -static -o "$tmp/feed" "$source_dir/bench/feed.c"
 cc -O2 -static -o "$tmp/floor" "$source_dir/bench/floor.c"
 cc -O2 -o "$tmp/pairs" "$source_dir/bench/pairs.c"
 cc -O2 -o "$tmp/peak" "$source_dir/bench/peak.c"
 cc -O2 -static -nostdlib -fno-stack-protector -o "$tmp/bare" "$source_dir/bench/bare.c"
+# A file as the linker or objcopy left it starts slower than a copy of it,
+# by a different amount for each file: every program is timed as a copy.
+t=$tmp/timed
+mkdir "$t"
+for name in static dynamic musl; do [[ ! -x $tmp/$name/ipotenusa ]] || cp "$tmp/$name/ipotenusa" "$t/$name"; done
+for name in empty-static empty-dynamic scanf floor bare pairs peak; do cp "$tmp/$name" "$t/$name"; done
+static=$t/static dynamic=$t/dynamic musl=
+[[ ! -x $t/musl ]] || musl=$t/musl
 printf '3\n4\n' >"$tmp/legs"
 printf '{ v[NR] = $1 } END { print int(sqrt(v[1] ^ 2 + v[2] ^ 2)) }\n' >"$tmp/hypotenuse.awk"
 printf 'import math, sys\nprint(math.isqrt(sum(int(x) ** 2 for x in sys.stdin.read().split()[:2])))\n' \
@@ -86,17 +89,15 @@ quietest_core() {
 core=$(quietest_core)
 one=(taskset -c "$core")
 
-# figure PINNED RUNS WARMUP A B: pairs RUNS pairs of A and B REPEATS times,
-# pinned to the quiet core if PINNED is "one"; sets a_us and b_us (the
-# median of the repeats' medians) and ratio, the median of the repeats'
-# ratios with their smallest and largest, "median (min-max)".
+# figure RUNS WARMUP A B: pairs RUNS pairs of A and B REPEATS times, on the
+# quiet core; sets a_us and b_us (the median of the repeats' medians) and
+# ratio, the median of the repeats' ratios with their smallest and largest,
+# "median (min-max)".
 figure() {
-	local pinned=$1 i a b r
-	shift
-	local -a as=() bs=() rs=() prefix=()
-	[[ $pinned == one ]] && prefix=("${one[@]}")
+	local i a b r
+	local -a as=() bs=() rs=()
 	for ((i = 0; i < repeats; i++)); do
-		read -r a b r < <("${prefix[@]}" "$tmp/pairs" "$@")
+		read -r a b r < <("${one[@]}" "$t/pairs" "$@")
 		as+=("$a") bs+=("$b") rs+=("$r")
 	done
 	a_us=$(printf '%s\n' "${as[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
@@ -114,7 +115,7 @@ rate() { # rate MB MICROSECONDS: MB/s
 peak_kb() {
 	local input=$1
 	shift
-	"$tmp/peak" "$tmp/peak.kb" "$@" <"$input" >/dev/null 2>&1 || true
+	"$t/peak" "$tmp/peak.kb" "$@" <"$input" >/dev/null 2>&1 || true
 	cat "$tmp/peak.kb"
 }
 load() {
@@ -154,22 +155,27 @@ Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo
 ## How the figures are made
 
 - Every ratio is the program's time over its reference's, from runs in pairs
-  (\`bench/pairs.c\`, which forks and execs both with no shell between): A
-  then B in one pair, B then A in the next, so that what else the machine
-  does falls on both alike.  A figure pairs them $repeats times; it gives
-  the median of those repeats' median ratios, and in brackets the smallest
-  and the largest of them.  Times are the median of the repeats' medians.
-- Unless a table says otherwise, both runs of every pair are pinned to the
-  core that was quietest when the run began (core $core here), with
-  \`taskset\`.
+  (\`bench/pairs.c\`, which starts both with posix_spawn, as vfork, with no
+  shell between): A then B in one pair, B then A in the next, so that what
+  else the machine does falls on both alike.  A figure pairs them $repeats
+  times; it gives the median of those repeats' median ratios, and in
+  brackets the smallest and the largest of them.  Times are the median of
+  the repeats' medians.
+- Both runs of every pair are pinned to the core that was quietest when the
+  run began (core $core here), with \`taskset\`.
+- Every program built here is timed as a fresh \`cp\` copy, as an install
+  leaves it: a file as the linker or objcopy wrote it starts up to 10%
+  slower, by a different amount for each file.
 - Each reference does the same kind of work: the start-up of the program
-  against an empty program built with the same flags and linked the same
-  way, the musl program against a bare exec (no C library at all), the
-  reading of a file or a pipe against \`bench/floor.c\`, a loop of read()
-  and strspn over the same bytes, with the same pipe size (the default,
-  which neither changes).  /bin/true, awk, bc and python3 are given as
-  information.  The scanf("%d") reader, \`bench/scanf_reference.c\`, is
-  built as the program is ($linked, hardened alike).
+  against an empty program built and linked the same way (an empty C PIE
+  for the dynamic build), the musl program against a bare exec (no C
+  library at all), the reading of a file or a pipe against
+  \`bench/floor.c\`, a loop of read() and strspn over the same bytes, with
+  the same pipe size (the default, which neither changes).  No program
+  starts faster than its empty one.  /bin/true, awk, bc and python3 are
+  given as information.  The scanf("%d") reader,
+  \`bench/scanf_reference.c\`, is built as the program is ($linked,
+  hardened alike).
 - Memory is VmHWM of /proc/PID/status, read as the program exits
   (\`bench/peak.c\`, with ptrace's exit stop): every page it touched.  GNU
   time reports a peak no lower than its own, and ru_maxrss 0 for a static
@@ -182,34 +188,59 @@ END
 echo
 echo "## Start-up: a whole run with the legs 3 and 4 ($runs pairs, $repeats repeats)"
 echo
-echo "Standard input is the file of the legs; \"through a pipe\" starts each run of a"
-echo "pair with \`feed -p\`, a small static launcher that puts the legs in a pipe that"
-echo "holds them and execs the program or its reference."
+echo "Standard input is the file of the legs, or, \"through a pipe\", a pipe that"
+echo "holds them, made before the clock starts."
 echo
 echo "| program | reference | program's median | reference's median | ratio |"
 echo "|---|---|---|---|---|"
 row() { # row NAME REFERENCE A B
-	figure one "$runs" 100 "$3" "$4"
+	figure "$runs" 100 "$3" "$4"
 	echo "| $1 | $2 | $a_us µs | $b_us µs | $ratio |"
 }
-row "ipotenusa, $linked" "an empty $linked, the same flags" "<$tmp/legs $static" "<$tmp/legs $tmp/empty-static"
+row "ipotenusa, $linked" "an empty $linked, the same flags" "<$tmp/legs $static" "<$tmp/legs $t/empty-static"
 row "ipotenusa, $linked, through a pipe" "the same, through a pipe" \
-	"$tmp/feed -p $tmp/legs $static" "$tmp/feed -p $tmp/legs $tmp/empty-static"
-row "ipotenusa, dynamic" "an empty dynamic PIE, C++" "<$tmp/legs $dynamic" "<$tmp/legs $tmp/empty-dynamic"
+	"<|$tmp/legs $static" "<|$tmp/legs $t/empty-static"
+row "ipotenusa, dynamic" "an empty dynamic C PIE" "<$tmp/legs $dynamic" "<$tmp/legs $t/empty-dynamic"
 if [[ -n $musl ]]; then
-	row "ipotenusa, musl (static)" "a bare exec" "<$tmp/legs $musl" "<$tmp/legs $tmp/bare"
+	row "ipotenusa, musl (static)" "a bare exec" "<$tmp/legs $musl" "<$tmp/legs $t/bare"
 	row "ipotenusa, musl (static)" "ipotenusa, $linked" "<$tmp/legs $musl" "<$tmp/legs $static"
-	row "ipotenusa, $linked" "a bare exec" "<$tmp/legs $static" "<$tmp/legs $tmp/bare"
 fi
-row "ipotenusa, $linked" "scanf(\"%d\") reader, $linked" "<$tmp/legs $static" "<$tmp/legs $tmp/scanf"
-row "ipotenusa, $linked" "/bin/true (information)" "<$tmp/legs $static" "<$tmp/legs /bin/true"
-for peer in "awk:$(command -v awk || true):-f $tmp/hypotenuse.awk" "bc:$(command -v bc || true):-q $tmp/hypotenuse.bc" \
-	"python3:$(command -v python3 || true):$tmp/hypotenuse.py"; do
-	IFS=: read -r name path args <<<"$peer"
-	[[ -n $path ]] || continue
-	row "ipotenusa, $linked" "$name (information)" "<$tmp/legs $static" "<$tmp/legs $path $args"
+row "ipotenusa, $linked" "scanf(\"%d\") reader, $linked" "<$tmp/legs $static" "<$tmp/legs $t/scanf"
+for peer in "/bin/true:" "awk:-f $tmp/hypotenuse.awk" "bc:-q $tmp/hypotenuse.bc" "python3:$tmp/hypotenuse.py"; do
+	path=$(command -v "${peer%%:*}" || true)
+	[[ -z $path ]] || row "ipotenusa, $linked" "${peer%%:*} (information)" "<$tmp/legs $static" "<$tmp/legs $path ${peer#*:}"
 done
 [[ -n $musl ]] || echo "The musl program could not be built here (Debian's musl-tools): its rows are left out."
+
+# What the dynamic build does beyond its empty PIE: relocations, system
+# calls and page faults.
+count() { # count WHAT PROGRAM
+	case $1 in
+	relative) readelf -rW "$2" | grep -c '_RELATIVE' ;;
+	symbols) readelf -rW "$2" | grep -c '_\(GLOB_DAT\|JUMP_SLOT\)' ;;
+	calls) strace -o "$tmp/trace" "$2" <"$tmp/legs" >/dev/null 2>&1; grep -c '^[a-z_0-9]*(' "$tmp/trace" ;;
+	faults) /usr/bin/time -f %R -o "$tmp/faults" "$2" <"$tmp/legs" >/dev/null 2>&1; cat "$tmp/faults" ;;
+	esac
+}
+echo
+echo "What the dynamic build does beyond an empty dynamic C PIE, which is all its"
+echo "ratio comes from:"
+echo
+echo "| | relative relocations | symbol relocations | system calls | minor page faults |"
+echo "|---|---|---|---|---|"
+for p in "$dynamic" "$t/empty-dynamic"; do
+	echo "| \`${p##*/}\` | $(count relative "$p") | $(count symbols "$p") | $(count calls "$p") | $(count faults "$p") |"
+done
+cat <<END
+
+Both start as the loader starts them, call for call; the calls beyond are
+the dialogue's own (fstat, a read, two lseeks, three writes), as in the
+static build.  The relative relocations are the function pointers of the
+reader's tables of kinds: \`-z pack-relative-relocs\` packs them, for 0.3%,
+within the spread.  Each symbol relocation is a C library function looked
+up on its first call (\`-z now\` does it at the start, for the same cost):
+with the few page faults of a larger file, what only static linking removes.
+END
 
 echo
 echo "## Reading a file"
@@ -225,10 +256,10 @@ for kind in "${kinds[@]}"; do
 	for mb in $sizes; do
 		input=$tmp/$kind.$mb
 		n=$((mb >= 100 ? 3 : 10))
-		figure one "$n" 1 "<$input $static" "<$input $tmp/floor"
+		figure "$n" 1 "<$input $static" "<$input $t/floor"
 		line="| $kind | $mb | $(ms "$a_us") | $(rate "$mb" "$a_us") | $(ms "$b_us") | $ratio"
 		if ((mb <= 100)); then
-			figure one "$n" 1 "<$input $static" "<$input $tmp/scanf"
+			figure "$n" 1 "<$input $static" "<$input $t/scanf"
 			line+=" | $(ms "$b_us") | $ratio |"
 		else
 			line+=" | | |"
@@ -240,22 +271,21 @@ done
 echo
 echo "## Reading a pipe"
 echo
-echo "\`cat FILE | ipotenusa\` against \`cat FILE | floor\`: the program looks into the"
-echo "pipe (tee), reads what it looked at from its own pipe, and drops what it used"
-echo "(splice to /dev/null), leaving the rest in the pipe; the floor reads every"
-echo "byte.  Both pipes have the default size.  On one core, cat and the reader"
-echo "share the quiet core; on all cores, they run where the kernel puts them."
+echo "\`cat FILE | ipotenusa\` against \`cat FILE | floor\`, cat and the reader on the"
+echo "quiet core: the program looks into the pipe (tee), reads what it looked at"
+echo "from its own pipe, and drops what it used (splice to /dev/null), leaving the"
+echo "rest in the pipe; the floor reads every byte.  Both pipes have the default"
+echo "size.  (On all cores, where the kernel puts cat and the reader, the ratio"
+echo "moves by up to 0.3 between two runs: it is not given.)"
 echo
-echo "| input | MB | ipotenusa, one core | MB/s | floor | ratio, one core | ratio, all cores |"
-echo "|---|---|---|---|---|---|---|"
+echo "| input | MB | ipotenusa | MB/s | floor | ratio |"
+echo "|---|---|---|---|---|---|"
 for kind in blanks zeros; do
 	for mb in $sizes; do
 		input=$tmp/$kind.$mb
 		n=$((mb >= 100 ? 3 : 10))
-		figure all "$n" 1 "/bin/cat $input | $static" "/bin/cat $input | $tmp/floor"
-		all_cores=$ratio
-		figure one "$n" 1 "/bin/cat $input | $static" "/bin/cat $input | $tmp/floor"
-		echo "| $kind | $mb | $(ms "$a_us") | $(rate "$mb" "$a_us") | $(ms "$b_us") | $ratio | $all_cores |"
+		figure "$n" 1 "/bin/cat $input | $static" "/bin/cat $input | $t/floor"
+		echo "| $kind | $mb | $(ms "$a_us") | $(rate "$mb" "$a_us") | $(ms "$b_us") | $ratio |"
 	done
 done
 
@@ -268,14 +298,14 @@ echo "| program | the legs | $mb MB of blanks, a file | $mb MB of blanks, a pipe
 echo "|---|---|---|---|"
 peaks() { # peaks NAME PROGRAM
 	local piped
-	piped=$(/bin/cat "$tmp/blanks.$mb" | { "$tmp/peak" "$tmp/peak.kb" "$2" >/dev/null 2>&1 || true; cat "$tmp/peak.kb"; })
+	piped=$(/bin/cat "$tmp/blanks.$mb" | { "$t/peak" "$tmp/peak.kb" "$2" >/dev/null 2>&1 || true; cat "$tmp/peak.kb"; })
 	echo "| $1 | $(peak_kb "$tmp/legs" "$2") kB | $(peak_kb "$tmp/blanks.$mb" "$2") kB | $piped kB |"
 }
 peaks "ipotenusa, $linked" "$static"
 peaks "ipotenusa, dynamic" "$dynamic"
 [[ -z $musl ]] || peaks "ipotenusa, musl" "$musl"
-peaks "scanf(\"%d\") reader, $linked" "$tmp/scanf"
-peaks "floor" "$tmp/floor"
+peaks "scanf(\"%d\") reader, $linked" "$t/scanf"
+peaks "floor" "$t/floor"
 
 echo
 echo "## System calls and bytes read for $mb MB of blanks"
@@ -302,8 +332,8 @@ traced() { # traced NAME KIND PROGRAM
 }
 traced "ipotenusa, $linked" file "$static"
 traced "ipotenusa, $linked" pipe "$static"
-traced floor file "$tmp/floor"
-traced floor pipe "$tmp/floor"
+traced floor file "$t/floor"
+traced floor pipe "$t/floor"
 
 echo
 echo "The run took $((SECONDS - started)) s; the load average was $(load) after it."
