@@ -55,14 +55,9 @@ cc -O2 -static -o "$tmp/floor" "$source_dir/bench/floor.c"
 cc -O2 -o "$tmp/pairs" "$source_dir/bench/pairs.c"
 cc -O2 -o "$tmp/peak" "$source_dir/bench/peak.c"
 cc -O2 -static -nostdlib -fno-stack-protector -o "$tmp/bare" "$source_dir/bench/bare.c"
-# A file as the linker or objcopy left it starts slower than a copy of it,
-# by a different amount for each file: every program is timed as a copy.
 t=$tmp/timed
-mkdir "$t"
-for name in static dynamic musl; do [[ ! -x $tmp/$name/ipotenusa ]] || cp "$tmp/$name/ipotenusa" "$t/$name"; done
-for name in empty-static empty-dynamic scanf floor bare pairs peak; do cp "$tmp/$name" "$t/$name"; done
 static=$t/static dynamic=$t/dynamic musl=
-[[ ! -x $t/musl ]] || musl=$t/musl
+[[ ! -x $tmp/musl/ipotenusa ]] || musl=$t/musl
 printf '3\n4\n' >"$tmp/legs"
 printf '{ v[NR] = $1 } END { print int(sqrt(v[1] ^ 2 + v[2] ^ 2)) }\n' >"$tmp/hypotenuse.awk"
 printf 'import math, sys\nprint(math.isqrt(sum(int(x) ** 2 for x in sys.stdin.read().split()[:2])))\n' \
@@ -139,6 +134,13 @@ for kind in "${kinds[@]}"; do
 		make_input "$kind" "$mb" "$tmp/$kind.$mb"
 	done
 done
+# A file as the linker or objcopy left it starts slower than a copy of it,
+# by a different amount for each file, and so does a file whose pages were
+# dropped and read again: every program is timed as a copy made here, once
+# the inputs are written, all in the same state.
+mkdir "$t"
+for name in static dynamic musl; do [[ ! -x $tmp/$name/ipotenusa ]] || cp "$tmp/$name/ipotenusa" "$t/$name"; done
+for name in empty-static empty-dynamic scanf floor bare pairs peak; do cp "$tmp/$name" "$t/$name"; done
 sync
 
 # Asked before the results are written, which would make the tree dirty.
@@ -164,8 +166,9 @@ Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo
 - Both runs of every pair are pinned to the core that was quietest when the
   run began (core $core here), with \`taskset\`.
 - Every program built here is timed as a fresh \`cp\` copy, as an install
-  leaves it: a file as the linker or objcopy wrote it starts up to 10%
-  slower, by a different amount for each file.
+  leaves it, all made once the inputs are written: a file as the linker or
+  objcopy wrote it starts up to 10% slower, by a different amount for each
+  file, and so does one whose pages were dropped and read again.
 - Each reference does the same kind of work: the start-up of the program
   against an empty program built and linked the same way (an empty C PIE
   for the dynamic build), the musl program against a bare exec (no C
