@@ -285,10 +285,11 @@ ssize_t read_ready(std::size_t n)
 // that stops inside a packet drops the packet's rest.  The same reads are
 // made first on a copy, in the program's own pipe, where nobody else reads:
 // what the copy then lacks beyond them, standard input loses too, and buf
-// keeps it for the parser.  The copy is read into its own place in buf, and
-// holds one byte more than was looked at: a packet that the reads would cut
-// beyond the look is longer than the buffer, and its end could not be
-// kept.
+// keeps it for the parser.  The copy is read into its own place in buf.  It
+// is asked for one byte more than was looked at: where the reads drop that
+// byte too, the packet runs on past the look, and its end can't be kept.
+// (tee cuts a buffer only at the length asked, so a copy short of that byte
+// ends where a packet ends.)
 ssize_t read_out_of_pipe(std::size_t n)
 {
 	const std::size_t looked = len - gone;
@@ -305,7 +306,7 @@ ssize_t read_out_of_pipe(std::size_t n)
 	buf[len] = 0;
 	if (!ok)
 		return -1;
-	if (copy > looked && rest == 0) {
+	if (rest == 0 && copy > looked) {
 		errno = EMSGSIZE;
 		return -1;
 	}
