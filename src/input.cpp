@@ -37,6 +37,10 @@ static_assert(IPOTENUSA_INPUT_BUFFER >= 64 && IPOTENUSA_INPUT_BUFFER <= 1 << 18,
               "the input buffer holds a quoted word, and a pipe holds a few buffers");
 
 constexpr std::size_t capacity = IPOTENUSA_INPUT_BUFFER;
+// A call that finds nothing to take this many times in a row, each time
+// after poll has said that the bytes are there, is not believed: no kernel
+// keeps that up, but a filter or an emulator may, and the run would spin.
+constexpr int most_futile = 100;
 // What a pipe holds unless it is resized: 16 pages, counted here as 4 KiB
 // each (with pages of 64 KiB, a pipe holds 1 MiB).
 constexpr std::size_t default_pipe = 16 * 4096;
@@ -89,14 +93,16 @@ ssize_t read_more(std::size_t most)
 
 // Reads exactly n bytes of fd into `to`, a read at a time: a pipe in packet
 // mode gives a packet a read.  A read that gives nothing while bytes are
-// due, which only a filter can make up, is an error.
+// due, or finds none ready time after time, which only a filter can make
+// up, is an error (EIO), never one to try the look again on.
 bool read_exactly(int fd, unsigned char *to, std::size_t n)
 {
+	int futile = 0;
 	for (std::size_t got = 0; got < n;) {
 		const ssize_t r = ::read(fd, to + got, n - got);
 		if (r > 0) {
 			got += static_cast<std::size_t>(r);
-		} else if (r == 0) {
+		} else if (r == 0 || (errno == EAGAIN && ++futile == most_futile)) {
 			errno = EIO;
 			return false;
 		} else if (errno == EAGAIN ? poll_one(fd, POLLIN, -1) == 0 : errno != EINTR) {
@@ -318,18 +324,22 @@ ssize_t read_out_of_pipe(std::size_t n)
 // standard input.  Bytes that are not there have been taken by another
 // reader; but splice or recv saying so while standard input holds bytes is
 // not believed, and, as where either is refused, the bytes are read out
-// instead from then on.  Where reading is refused too, the give-back fails.
+// instead from then on.  Where reading is refused too, or finds nothing
+// time after time while bytes are there, the give-back fails.
 int give_back_looked()
 {
+	int futile = 0;
 	while (gone < pos) {
 		const ssize_t n = take_out(pos - gone);
 		if (n > 0) {
 			gone += static_cast<std::size_t>(n);
 		} else if (n == 0 || errno == EAGAIN) {
-			if (holds_bytes())
-				take_out = read_out;
-			else
+			if (!holds_bytes())
 				gone = pos;
+			else if (take_out != read_out)
+				take_out = read_out;
+			else if (++futile == most_futile)
+				return EAGAIN;
 		} else if (errno != EINTR) {
 			if (take_out == read_out || !refused(errno))
 				return errno;
@@ -431,8 +441,9 @@ void compact()
 	pos = 0;
 }
 
-// Brings more input into buf and tells whether any came.  With wait false,
-// only what has already arrived is taken.
+// Brings input into buf, after what of it buf keeps, and tells whether the
+// kind's take gave any bytes.  With wait false, only what has already
+// arrived is taken.
 bool fill(bool wait)
 {
 	if (ended || failure != 0)
@@ -450,7 +461,7 @@ bool fill(bool wait)
 	} else {
 		compact();
 	}
-	for (;;) {
+	for (int futile = 0;;) {
 		const ssize_t r = kind->take(wait);
 		if (r > 0) {
 			ends_at(static_cast<std::size_t>(r));
@@ -465,11 +476,18 @@ bool fill(bool wait)
 		if (errno == EAGAIN) {
 			if (!wait)
 				return false;
-			if (poll_one(STDIN_FILENO, POLLIN, -1) != 0)
+			if (poll_one(STDIN_FILENO, POLLIN, -1) == 0) {
+				failure = errno;
+				return false;
+			}
+			if (++futile < most_futile)
 				continue;
-		} else if (kind->fallback != nullptr && refused(errno)) {
+			errno = EAGAIN;
+		}
+		if (kind->fallback != nullptr && (errno == EAGAIN || refused(errno))) {
 			// From the start of standard input, after what buf holds.
 			kind = kind->fallback;
+			futile = 0;
 			continue;
 		}
 		failure = errno;

@@ -14,13 +14,13 @@ int main(int argc, char **argv)
 	static const struct {
 		const char *name;
 		int value;
-	} known[] = {{"ENOMEM", ENOMEM}};
+	} known[] = {{"ENOMEM", ENOMEM}, {"EAGAIN", EAGAIN}};
 	for (const auto &e : known) {
 		if (argc == 2 && std::strcmp(argv[1], e.name) == 0) {
 			std::printf("%s\n", std::strerror(e.value));
 			return 0;
 		}
 	}
-	std::fprintf(stderr, "usage: c_library_text ENOMEM\n");
+	std::fprintf(stderr, "usage: c_library_text ENOMEM|EAGAIN\n");
 	return 2;
 }

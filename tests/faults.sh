@@ -17,6 +17,8 @@ need_strace_
 # The C library's text for an errno that has no Italian one, from the C
 # library that the program is linked with.
 enomem=$(c_library_text ENOMEM)
+# shellcheck disable=SC2034 # {again} in faults.cases
+again=$(c_library_text EAGAIN)
 
 # fed COMMAND...: runs COMMAND on $tmp/in, given as $kind, with its output,
 # error and status in $tmp; left COMMAND... the same, with what the next
@@ -167,6 +169,11 @@ case_give_back_while_quoting() {
 # rest.second_reader.)
 case_give_back_finds_nothing() {
 	plans give_back_finds_nothing
+}
+
+# Looks and reads that find nothing while poll says the bytes are there.
+case_looks_find_nothing() {
+	plans looks_find_nothing
 }
 
 # The read of the copy that a look made in the program's own pipe.
