@@ -71,13 +71,21 @@ struct Kind {
 	// Brings standard input to the position, as far as the kind can.
 	// Returns 0 or the errno of a call that failed.
 	int (*give_back)();
-	// A look shows the same bytes again until they are given back, so
-	// the bytes used are given back before each look.
-	bool looks;
+	// Of a kind that looks, whose look shows the same bytes again until
+	// they are taken out, and which so gives back the bytes used before
+	// each look: how they are taken out, and how they are read out where
+	// that is refused.  Each takes up to n of them from the start of
+	// standard input and returns how many bytes left it, 0 if none was
+	// there, or -1 with errno; none waits.  nullptr for the other kinds.
+	ssize_t (*take_out)(std::size_t n);
+	ssize_t (*read_out)(std::size_t n);
 	// The kind to go on with when a look is refused, or nullptr.
 	const Kind *fallback;
 };
 const Kind *kind;
+// The bytes used are read out: take_out was refused, or found nothing
+// where standard input holds bytes.
+bool reading_out;
 
 void ends_at(std::size_t end)
 {
@@ -132,7 +140,7 @@ int give_back_nothing()
 	return 0;
 }
 
-const Kind plain = {take_plain, give_back_nothing, false, nullptr};
+const Kind plain = {take_plain, give_back_nothing, nullptr, nullptr, nullptr};
 
 // A terminal gives a line a read (in canonical mode), echoed as typed.
 ssize_t take_typed(bool wait)
@@ -143,7 +151,7 @@ ssize_t take_typed(bool wait)
 	return r;
 }
 
-const Kind terminal = {take_typed, give_back_nothing, false, nullptr};
+const Kind terminal = {take_typed, give_back_nothing, nullptr, nullptr, nullptr};
 
 // A datagram or seqpacket socket gives a message a read, whole or cut to
 // the room in buf; with MSG_TRUNC, recv tells a message's whole length, so
@@ -167,7 +175,7 @@ ssize_t take_message(bool wait)
 	return static_cast<ssize_t>(len + std::min(static_cast<std::size_t>(r), room));
 }
 
-const Kind messages = {take_message, give_back_nothing, false, nullptr};
+const Kind messages = {take_message, give_back_nothing, nullptr, nullptr, nullptr};
 
 // A pipe or a socket that can't be looked into.  Any byte read is gone for
 // the next reader, so none is read before it is needed: without waiting,
@@ -181,7 +189,7 @@ ssize_t take_byte(bool wait)
 	return read_more(1);
 }
 
-const Kind bytewise = {take_byte, give_back_nothing, false, nullptr};
+const Kind bytewise = {take_byte, give_back_nothing, nullptr, nullptr, nullptr};
 
 // A regular file or a block device: read ahead, and before each write what
 // was read beyond the bytes used goes back with lseek, but stays in buf.
@@ -218,7 +226,7 @@ int give_back_to_file()
 	return 0;
 }
 
-const Kind seekable = {take_ahead, give_back_to_file, false, nullptr};
+const Kind seekable = {take_ahead, give_back_to_file, nullptr, nullptr, nullptr};
 
 // A pipe, looked into with tee through a pipe of the program's own.
 int own[2];
@@ -243,13 +251,6 @@ bool holds_bytes()
 		return count > 0;
 	return (poll_one(STDIN_FILENO, POLLIN, 0) & POLLIN) != 0;
 }
-
-// How the bytes used are taken out of a kind that looks, and how they are
-// read out where that is refused: each call takes up to n of them from the
-// start of standard input and returns how many bytes left it, 0 if none
-// was there, or -1 with errno.  None waits.
-ssize_t (*take_out)(std::size_t n);
-ssize_t (*read_out)(std::size_t n);
 
 // splice takes just the bytes used out of standard input's pipe, to the
 // null device, or, where there is none, into the program's own pipe, from
@@ -330,20 +331,20 @@ int give_back_looked()
 {
 	int futile = 0;
 	while (gone < pos) {
-		const ssize_t n = take_out(pos - gone);
+		const ssize_t n = (reading_out ? kind->read_out : kind->take_out)(pos - gone);
 		if (n > 0) {
 			gone += static_cast<std::size_t>(n);
 		} else if (n == 0 || errno == EAGAIN) {
 			if (!holds_bytes())
 				gone = pos;
-			else if (take_out != read_out)
-				take_out = read_out;
+			else if (!reading_out)
+				reading_out = true;
 			else if (++futile == most_futile)
 				return EAGAIN;
 		} else if (errno != EINTR) {
-			if (take_out == read_out || !refused(errno))
+			if (reading_out || !refused(errno))
 				return errno;
-			take_out = read_out;
+			reading_out = true;
 		}
 	}
 	return 0;
@@ -370,7 +371,7 @@ ssize_t look_into_pipe(bool wait)
 	return static_cast<ssize_t>(len) + n;
 }
 
-const Kind piped = {look_into_pipe, give_back_looked, true, &bytewise};
+const Kind piped = {look_into_pipe, give_back_looked, splice_out, read_out_of_pipe, &bytewise};
 
 // A stream socket, looked into with recv(MSG_PEEK).
 ssize_t look_into_socket(bool wait)
@@ -380,7 +381,7 @@ ssize_t look_into_socket(bool wait)
 	return n > 0 ? static_cast<ssize_t>(len) + n : n;
 }
 
-const Kind stream = {look_into_socket, give_back_looked, true, &bytewise};
+const Kind stream = {look_into_socket, give_back_looked, recv_out, read_ready, &bytewise};
 
 // Only the null device takes the bytes used: whatever else a container
 // may have put at /dev/null could keep them, show them or block.
@@ -405,8 +406,6 @@ const Kind *pipe_kind()
 	if (capacity > default_pipe)
 		::fcntl(own[1], F_SETPIPE_SZ, static_cast<int>(capacity));
 	dev_null = open_null_device();
-	take_out = splice_out;
-	read_out = read_out_of_pipe;
 	return &piped;
 }
 
@@ -426,8 +425,6 @@ const Kind *socket_kind()
 	size = sizeof offset;
 	if (::getsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEEK_OFF, &offset, &size) == 0 && offset >= 0)
 		return &bytewise;
-	take_out = recv_out;
-	read_out = read_ready;
 	return &stream;
 }
 
@@ -448,7 +445,7 @@ bool fill(bool wait)
 {
 	if (ended || failure != 0)
 		return false;
-	if (kind->looks) {
+	if (kind->take_out != nullptr) {
 		// A look shows standard input from its start: the bytes used
 		// are given back first, and of those that have left it, the
 		// ones not used stay, before what the look brings.
