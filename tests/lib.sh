@@ -156,12 +156,19 @@ need_strace_() {
 # trace of a run of RUNNER with the injections before it, and sets `plan`
 # to strace's options for all of them.  RUNNER is a command that runs the
 # program as the words it is given: strace's, then the program's.
+#
+# A program instrumented for coverage writes its counts as it exits, with
+# open, fcntl, read, lseek, write and close: a fault of one of those that
+# lasts to the end (#N+) fails that write, or, failing its read, has it
+# overwrite every count of the runs before.  Such a run keeps its counts
+# apart, where they are lost, and its messages out of standard error:
+# `apart` comes before strace in every run that plan and injected make.
 plan() {
 	local runner=$1 injection
 	shift
-	plan=() planned=() plan_when=()
+	plan=() planned=() plan_when=() apart=()
 	for injection in "$@"; do
-		"$runner" "${limited[@]}" strace -o "$tmp/trace" "${plan[@]}" "${target[@]}"
+		"$runner" "${limited[@]}" "${apart[@]}" strace -o "$tmp/trace" "${plan[@]}" "${target[@]}"
 		local call=${injection%%#*} rest=${injection#*#}
 		local n=${rest%%:*} action=${rest#*:} when
 		when=$(call_number "$tmp/trace" "$call" "${n%+}")
@@ -171,6 +178,9 @@ plan() {
 		plan+=(-e "inject=${call%%(*}:$action:when=$when")
 		planned+=("$injection")
 		plan_when+=("${when%+}")
+		if [[ ${IPOTENUSA_COVERAGE-} == ON && $n == *+ && ${call%%(*} =~ ^(open|openat|fcntl|read|lseek|write|close)$ ]]; then
+			apart=(env "GCOV_PREFIX=$tmp/counts-apart" "GCOV_ERROR_FILE=$tmp/counts-apart.errors")
+		fi
 	done
 }
 # call_number TRACE CALL N: which call of its system call, counted from 1,
@@ -229,7 +239,7 @@ on_nothing() {
 # them, and checks that each landed.
 injected() {
 	plan "$@"
-	"$1" "${limited[@]}" strace -o "$tmp/trace" "${plan[@]}" "${target[@]}"
+	"$1" "${limited[@]}" "${apart[@]}" strace -o "$tmp/trace" "${plan[@]}" "${target[@]}"
 	landed
 }
 
