@@ -9,9 +9,11 @@ package HelperFailure;
 use strict;
 use warnings;
 
+# Taken now: helper.pl shifts it off the arguments.
+my $action = $ARGV[0] // "";
+
 $SIG{__DIE__} = sub {
 	die @_ if $^S; # inside an eval, which takes it
-	my $action = $ARGV[0] // "";
 	print STDERR "helper.pl $action: $_[0]";
 	if (my $errors = $ENV{IPOTENUSA_HELPER_ERRORS}) {
 		if (open(my $log, ">>", $errors)) {
